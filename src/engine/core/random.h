@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+
+namespace motorcade {
+
+// Seeded uniform random numbers. The raw generator is the standard Mersenne Twister, whose
+// output is fixed by the C++ standard, and the range mapping is our own, so a seed gives the
+// same draws on every platform.
+class Random {
+ public:
+  explicit Random(uint32_t seed = 1) : gen_(seed) {}
+
+  void Seed(uint32_t seed) { gen_.seed(seed); }
+  // Integer in [min, max): the minimum is included, the maximum is not. Returns min when
+  // max <= min.
+  int Range(int min, int max);
+  // Float in [min, max], both ends included.
+  float Range(float min, float max);
+
+ private:
+  std::mt19937 gen_;
+};
+
+}  // namespace motorcade

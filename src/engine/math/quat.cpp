@@ -1,0 +1,151 @@
+#include "engine/math/quat.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/angles.h"
+
+namespace motorcade {
+namespace {
+
+float WrapDegrees(float deg) {
+  float r = Repeat(deg, 360.0f);
+  return r;
+}
+
+// Quaternion from an orthonormal basis given as the columns of a rotation matrix.
+Quat FromBasis(Vec3 c0, Vec3 c1, Vec3 c2) {
+  const float m00 = c0.x, m10 = c0.y, m20 = c0.z;
+  const float m01 = c1.x, m11 = c1.y, m21 = c1.z;
+  const float m02 = c2.x, m12 = c2.y, m22 = c2.z;
+  Quat q;
+  float trace = m00 + m11 + m22;
+  if (trace > 0.0f) {
+    float s = std::sqrt(trace + 1.0f) * 2.0f;
+    q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
+  } else if (m00 > m11 && m00 > m22) {
+    float s = std::sqrt(1.0f + m00 - m11 - m22) * 2.0f;
+    q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
+  } else if (m11 > m22) {
+    float s = std::sqrt(1.0f + m11 - m00 - m22) * 2.0f;
+    q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
+  } else {
+    float s = std::sqrt(1.0f + m22 - m00 - m11) * 2.0f;
+    q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
+  }
+  return q.Normalized();
+}
+
+}  // namespace
+
+Quat Quat::AngleAxis(float degrees, Vec3 axis) {
+  Vec3 n = axis.Normalized();
+  if (n == Vec3::Zero()) return Identity();
+  float half = degrees * kDegToRad * 0.5f;
+  float s = std::sin(half);
+  return {n.x * s, n.y * s, n.z * s, std::cos(half)};
+}
+
+Quat Quat::Euler(float x, float y, float z) {
+  Quat qx = AngleAxis(x, Vec3::Right());
+  Quat qy = AngleAxis(y, Vec3::Up());
+  Quat qz = AngleAxis(z, Vec3::Forward());
+  return qy * qx * qz;
+}
+
+Vec3 Quat::EulerAngles() const {
+  Quat q = Normalized();
+  const float m12 = 2.0f * (q.y * q.z - q.x * q.w);
+  const float m02 = 2.0f * (q.x * q.z + q.y * q.w);
+  const float m22 = 1.0f - 2.0f * (q.x * q.x + q.y * q.y);
+  const float m10 = 2.0f * (q.x * q.y + q.z * q.w);
+  const float m11 = 1.0f - 2.0f * (q.x * q.x + q.z * q.z);
+  float ex = std::asin(std::clamp(-m12, -1.0f, 1.0f)) * kRadToDeg;
+  float ey, ez;
+  if (std::abs(m12) < 0.99999f) {
+    ey = std::atan2(m02, m22) * kRadToDeg;
+    ez = std::atan2(m10, m11) * kRadToDeg;
+  } else {
+    // Gimbal lock (pitch of +-90): the heading and roll share one axis; put it all in y.
+    const float m00 = 1.0f - 2.0f * (q.y * q.y + q.z * q.z);
+    const float m20 = 2.0f * (q.x * q.z - q.y * q.w);
+    ey = std::atan2(-m20, m00) * kRadToDeg;
+    ez = 0.0f;
+  }
+  return {WrapDegrees(ex), WrapDegrees(ey), WrapDegrees(ez)};
+}
+
+Quat Quat::Normalized() const {
+  float m = std::sqrt(x * x + y * y + z * z + w * w);
+  if (m < 1e-12f) return Identity();
+  return {x / m, y / m, z / m, w / m};
+}
+
+Quat operator*(Quat a, Quat b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+          a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+Vec3 operator*(Quat q, Vec3 v) {
+  // v' = v + 2w(u x v) + 2 u x (u x v), with u the vector part.
+  Vec3 u{q.x, q.y, q.z};
+  Vec3 t = Cross(u, v) * 2.0f;
+  return v + t * q.w + Cross(u, t);
+}
+
+float Angle(Quat a, Quat b) {
+  float d = std::abs(Dot(a, b));
+  if (d > 0.999999f) return 0.0f;
+  return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+}
+
+Quat SlerpUnclamped(Quat a, Quat b, float t) {
+  float d = Dot(a, b);
+  if (d < 0.0f) {
+    b = {-b.x, -b.y, -b.z, -b.w};
+    d = -d;
+  }
+  if (d > 0.9995f) {
+    Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+           a.w + (b.w - a.w) * t};
+    return r.Normalized();
+  }
+  float theta = std::acos(std::min(d, 1.0f));
+  float s = std::sin(theta);
+  float wa = std::sin((1.0f - t) * theta) / s;
+  float wb = std::sin(t * theta) / s;
+  return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}
+      .Normalized();
+}
+
+Quat RotateTowards(Quat from, Quat to, float maxDegrees) {
+  float angle = Angle(from, to);
+  if (angle == 0.0f || maxDegrees >= angle) return to;
+  return SlerpUnclamped(from, to, std::max(0.0f, maxDegrees) / angle);
+}
+
+Quat Lerp(Quat a, Quat b, float t) {
+  t = Clamp01(t);
+  if (Dot(a, b) < 0.0f) b = {-b.x, -b.y, -b.z, -b.w};
+  Quat r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+         a.w + (b.w - a.w) * t};
+  return r.Normalized();
+}
+
+Quat LookRotation(Vec3 forward, Vec3 up) {
+  Vec3 f = forward.Normalized();
+  if (f == Vec3::Zero()) return Quat::Identity();
+  Vec3 right = Cross(up, f);
+  if (right.SqrMagnitude() < 1e-10f) {
+    // Looking straight along `up`: any perpendicular works; take the one nearest world x.
+    right = Cross(Vec3::Forward(), f);
+    if (right.SqrMagnitude() < 1e-10f) right = Vec3::Right();
+  }
+  right = right.Normalized();
+  Vec3 realUp = Cross(f, right);
+  return FromBasis(right, realUp, f);
+}
+
+}  // namespace motorcade

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/core/ref.h"
+#include "engine/scene/game_object.h"
+#include "engine/sequence/scheduler.h"
+
+namespace motorcade {
+
+class Animator;
+class Collider;
+class Engine;
+class Scene;
+
+// Base of every behaviour attached to a scene object. The engine calls the steps below at fixed
+// points of the frame (docs/frame-order.md); each does nothing unless a subclass overrides it.
+class Component {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  [[nodiscard]] GameObject& gameObject() const { return *object_; }
+  [[nodiscard]] Transform& transform() const { return object_->transform(); }
+  [[nodiscard]] Scene& scene() const { return object_->scene(); }
+  [[nodiscard]] Engine& engine() const;
+
+  // A disabled component keeps its data but gets no frame steps.
+  [[nodiscard]] bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  [[nodiscard]] bool isActiveAndEnabled() const {
+    return enabled_ && object_->activeInHierarchy();
+  }
+  [[nodiscard]] bool destroyPending() const { return destroyPending_ || object_->destroyPending(); }
+  [[nodiscard]] const LifeToken& lifeToken() const { return life_; }
+
+  // Runs the first step of `sequence` now and keeps the rest running on this component. The
+  // sequence ends when it returns, when stopped through the handle, or when this component's
+  // object is destroyed or deactivated. Refused (an empty handle) on an inactive object.
+  SequenceHandle StartSequence(Sequence sequence);
+  void StopAllSequences();
+
+  template <class T>
+  [[nodiscard]] T* GetComponent() const {
+    return object_->GetComponent<T>();
+  }
+  template <class T>
+  [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
+    return object_->GetComponentInChildren<T>(includeInactive);
+  }
+  template <class T>
+  [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    return object_->GetComponentsInChildren<T>(includeInactive);
+  }
+
+ protected:
+  // When the component is created: at once for a component added at run time; after the whole
+  // tree is built for scene loads and Instantiate. Deferred until first activation for objects
+  // that start inactive.
+  virtual void OnCreate() {}
+  // Before the component's first frame step, once, in the first frame it is active and enabled.
+  virtual void OnStart() {}
+  // Every frame.
+  virtual void OnFrame() {}
+  // Every frame, after every frame step and the due sequences.
+  virtual void OnLateFrame() {}
+  // A trigger contact began between a collider of this object and `other`.
+  virtual void OnTriggerBegin(Collider& other) { (void)other; }
+  // `animator` left a state that carries this component as its exit hook.
+  virtual void OnStateExit(Animator& animator) { (void)animator; }
+  // The component became active and enabled / stopped being so. Engine components use these to
+  // join and leave their systems.
+  virtual void OnActivated() {}
+  virtual void OnDeactivated() {}
+  // Just before the component is deleted (object destroyed, component removed, scene unloaded).
+  virtual void OnDestroyed() {}
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class EngineHooks;
+
+  GameObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool wasActive_ = false;  // last reported by OnActivated / OnDeactivated
+  bool destroyPending_ = false;
+  LifeToken life_;
+};
+
+// Lets engine subsystems (physics, animation, UI) deliver the protected steps to components.
+class EngineHooks {
+ public:
+  static void TriggerBegin(Component& c, Collider& other) { c.OnTriggerBegin(other); }
+  static void StateExit(Component& c, Animator& animator) { c.OnStateExit(animator); }
+};
+
+}  // namespace motorcade

@@ -1,0 +1,111 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/scene/transform.h"
+
+namespace motorcade {
+
+class Component;
+class Scene;
+
+// A node of the scene: a name, a tag, an active flag, a transform and components. Objects are
+// created and destroyed through their Scene; destruction takes effect at the end of the frame.
+class GameObject {
+ public:
+  GameObject(Scene& scene, std::string name);
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  [[nodiscard]] const std::string& name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  [[nodiscard]] const std::string& tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+  // The object's own flag; it is active in the scene only when all its ancestors are too.
+  [[nodiscard]] bool activeSelf() const { return activeSelf_; }
+  [[nodiscard]] bool activeInHierarchy() const;
+  // Deactivating ends the timed sequences of every component that stops being active.
+  void SetActive(bool active);
+
+  [[nodiscard]] Transform& transform() { return transform_; }
+  [[nodiscard]] const Transform& transform() const { return transform_; }
+  [[nodiscard]] Scene& scene() const { return scene_; }
+  // True once Destroy was called; the object goes at the end of the frame.
+  [[nodiscard]] bool destroyPending() const { return destroyPending_; }
+  [[nodiscard]] const LifeToken& lifeToken() const { return life_; }
+
+  // Adds a component; its creation step runs at once, or when the current build batch ends
+  // (scene loads and Instantiate build whole trees before any creation step runs).
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
+  }
+  Component& AddComponent(std::unique_ptr<Component> component);
+
+  [[nodiscard]] const std::vector<std::unique_ptr<Component>>& components() const {
+    return components_;
+  }
+
+  // First component of type T on this object, or nullptr.
+  template <class T>
+  [[nodiscard]] T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  [[nodiscard]] std::vector<T*> GetComponents() const {
+    std::vector<T*> found;
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    }
+    return found;
+  }
+  // First T on this object or, depth first in child order, on its descendants. Inactive
+  // descendants are skipped unless `includeInactive`.
+  template <class T>
+  [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const Transform* child : transform_.children()) {
+      if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> found;
+    CollectInChildren(found, includeInactive);
+    return found;
+  }
+
+ private:
+  friend class Scene;
+  template <class T>
+  void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (T* t : GetComponents<T>()) found.push_back(t);
+    for (const Transform* child : transform_.children()) {
+      child->gameObject().CollectInChildren(found, includeInactive);
+    }
+  }
+
+  Scene& scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  bool activeSelf_ = true;
+  bool destroyPending_ = false;
+  Transform transform_;
+  std::vector<std::unique_ptr<Component>> components_;
+  LifeToken life_;
+};
+
+}  // namespace motorcade

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <variant>
+
+#include "engine/store/key_value_store.h"
+
+namespace motorcade {
+
+// A store that lives in memory only: for tests and for runs that must not touch the disk.
+class MemoryStore final : public KeyValueStore {
+ public:
+  [[nodiscard]] bool HasKey(std::string_view key) const override {
+    return values_.find(key) != values_.end();
+  }
+  [[nodiscard]] int32_t GetInt(std::string_view key) const override {
+    auto it = values_.find(key);
+    if (it == values_.end()) return 0;
+    const auto* v = std::get_if<int32_t>(&it->second);
+    return v ? *v : 0;
+  }
+  [[nodiscard]] float GetFloat(std::string_view key) const override {
+    auto it = values_.find(key);
+    if (it == values_.end()) return 0;
+    const auto* v = std::get_if<float>(&it->second);
+    return v ? *v : 0;
+  }
+  void SetInt(std::string_view key, int32_t value) override { values_[std::string(key)] = value; }
+  void SetFloat(std::string_view key, float value) override { values_[std::string(key)] = value; }
+
+ private:
+  std::map<std::string, std::variant<int32_t, float>, std::less<>> values_;
+};
+
+}  // namespace motorcade

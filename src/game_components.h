@@ -1,0 +1,10 @@
+#pragma once
+
+namespace motorcade {
+
+class ComponentRegistry;
+
+// Registers every game component with its tuning fields (and the engine's, first).
+void RegisterAllComponents(ComponentRegistry& registry);
+
+}  // namespace motorcade
