@@ -25,16 +25,16 @@ struct Up_Speed {
   int32_t money = 1;  // price
 };
 struct Up_Guards {
-  std::string level;     // shown on the panel
-  int32_t health = 9;    // base crash limit of the guards
-  TemplateRef guard;     // guard template
-  int32_t money = 1;     // price
+  std::string level;   // shown on the panel
+  int32_t health = 9;  // base crash limit of the guards
+  TemplateRef guard;   // guard template
+  int32_t money = 1;   // price
 };
 struct Up_President {
-  int32_t level = 0;     // shown on the panel
-  int32_t health = 0;    // the president's crash limit
-  TemplateRef president; // president template
-  int32_t money = 1;     // price
+  int32_t level = 0;      // shown on the panel
+  int32_t health = 0;     // the president's crash limit
+  TemplateRef president;  // president template
+  int32_t money = 1;      // price
 };
 struct Up_Money {
   float val = 0;      // money per pickup becomes val * 5

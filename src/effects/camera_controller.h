@@ -11,12 +11,12 @@ namespace motorcade {
 class CameraController : public Component {
  public:
   Ref<Camera> cam;
-  Ref<GameObject> target;   // followed object: the president's car
-  float speed = 1;          // authored; no behaviour reads it
-  Vec3 posOffset;           // camera position in the president's axes, units
-  Vec3 rotOffset;           // tilt as Euler angles, degrees
-  Quat realRotOffset;       // Euler(rotOffset), recomputed at every follow step
-  bool canFollow = true;    // authored; no behaviour reads it
+  Ref<GameObject> target;  // followed object: the president's car
+  float speed = 1;         // authored; no behaviour reads it
+  Vec3 posOffset;          // camera position in the president's axes, units
+  Vec3 rotOffset;          // tilt as Euler angles, degrees
+  Quat realRotOffset;      // Euler(rotOffset), recomputed at every follow step
+  bool canFollow = true;   // authored; no behaviour reads it
   bool isFocusedPresident = false;
 
   void StartFocusPresidentCar();

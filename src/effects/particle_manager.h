@@ -14,8 +14,8 @@ class ParticleManager : public Component {
  public:
   static inline Ref<ParticleManager> instance;
 
-  TemplateRef crashSmoke;                      // smoke cloned onto a hit car
-  Ref<ParticleEffect> PS_Confetti_1;           // confetti of a won level, played in place
+  TemplateRef crashSmoke;             // smoke cloned onto a hit car
+  Ref<ParticleEffect> PS_Confetti_1;  // confetti of a won level, played in place
   Ref<ParticleEffect> PS_Confetti_2;
   std::vector<TemplateRef> PSList_ProtestorBlood;  // hit effects; one drawn per knock-down
 

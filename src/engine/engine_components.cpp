@@ -4,6 +4,8 @@
 
 namespace motorcade {
 
-void RegisterEngineComponents(ComponentRegistry& registry) { (void)registry; }
+void RegisterEngineComponents(ComponentRegistry& registry) {
+  (void)registry;
+}
 
 }  // namespace motorcade

@@ -25,23 +25,23 @@ class GameManager : public Component {
   // The global instance: claimed at creation when no live one is recorded.
   static inline Ref<GameManager> instance;
 
-  bool gameIsRunning = true;        // the level is live: cars move, guards follow, timers tick
-  float convoySpeed = 10;           // units per second; also the recovery target and wheel factor
-  float rotSpeed = 0.1f;            // steering factor of the president
-  float protestorFielOfView = 10;   // units at which protestors notice the president
-  float protestorSpeed = 5;         // protestors' running speed, units per second
+  bool gameIsRunning = true;       // the level is live: cars move, guards follow, timers tick
+  float convoySpeed = 10;          // units per second; also the recovery target and wheel factor
+  float rotSpeed = 0.1f;           // steering factor of the president
+  float protestorFielOfView = 10;  // units at which protestors notice the president
+  float protestorSpeed = 5;        // protestors' running speed, units per second
   bool levelSuccess = false;
   bool levelFailed = false;
-  int32_t guardMaxCrash = 5;        // base number of hits a guard takes
-  int32_t guardHeathBarWidth = 5;   // width of the guards' health bars, UI units
-  float increaseMoney = 5;          // money added per pickup
-  bool tapToContinue = false;       // a tap now loads the next level
+  int32_t guardMaxCrash = 5;       // base number of hits a guard takes
+  int32_t guardHeathBarWidth = 5;  // width of the guards' health bars, UI units
+  float increaseMoney = 5;         // money added per pickup
+  bool tapToContinue = false;      // a tap now loads the next level
   Ref<President> president;
-  float wheelSpeed = 1.5f;          // wheel spin factor (degrees per frame per convoy speed unit)
-  Ref<GameObject> guardPositions;   // the object whose children are the formation slots
+  float wheelSpeed = 1.5f;         // wheel spin factor (degrees per frame per convoy speed unit)
+  Ref<GameObject> guardPositions;  // the object whose children are the formation slots
   std::vector<Ref<GuardPos>> listGuardPos;  // free formation slots
   std::vector<Ref<Protestor>> listProtestors;
-  std::vector<Ref<Guard>> listGuards;       // the convoy's guards
+  std::vector<Ref<Guard>> listGuards;  // the convoy's guards
   std::vector<Ref<GameObject>> finishAnimationWayPoints;
   Ref<GameObject> finishTrigger;
   std::shared_ptr<UpgradeManager> upgradeManager;  // the shared upgrade asset (authored)

@@ -15,16 +15,16 @@ class Protestor : public Component {
   enum class ProtestorType : int32_t { FastRunner = 0, BannerHolder = 1, StickRunner = 2 };
 
   ProtestorType protestorType = ProtestorType::FastRunner;
-  float speedNow = 0;         // running speed, units per second (drawn before the first frame)
-  float fieldOfView = 3;      // reaction distance, units (plus a random offset)
+  float speedNow = 0;     // running speed, units per second (drawn before the first frame)
+  float fieldOfView = 3;  // reaction distance, units (plus a random offset)
   bool animIsRunning = false;
-  bool canFollow = true;      // may react to the president
+  bool canFollow = true;  // may react to the president
   bool isAttacking = false;
   bool isFollowing = false;
   Ref<Animator> animator;
   std::vector<Ref<Rigidbody>> ragdollBodies;
   std::vector<Ref<Collider>> ragdollColliders;
-  int32_t attackType = 1;     // 1 or 2: the fast runner's attack parameter
+  int32_t attackType = 1;  // 1 or 2: the fast runner's attack parameter
 
   void GoPresident();
   void ToggleRagdoll(bool state);

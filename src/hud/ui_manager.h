@@ -18,9 +18,9 @@ class UIManager : public Component {
   Ref<GameObject> menuSuccess;     // carries a clip "LevelSuccess"
   Ref<Text> textLevel;
   Ref<Text> moneyCount;
-  Ref<Image> hangOn, damaged, undamaged, safe, perfect, watchOut;  // toasts
+  Ref<Image> hangOn, damaged, undamaged, safe, perfect, watchOut;          // toasts
   Ref<Image> UpgradeSpeed, UpgradeGuards, UpgradePresident, UpgradeMoney;  // upgrade buttons
-  Ref<GameObject> swipeToMove;     // the swipe hint
+  Ref<GameObject> swipeToMove;                                             // the swipe hint
   std::vector<Ref<GameObject>> tutorials;
   Ref<Slider> progressSlider;
 

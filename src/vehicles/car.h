@@ -11,13 +11,13 @@ class Health;
 // clip, crash smoke, speed recovery after a hit and the spin-out of a wrecked car.
 class Car : public Component {
  public:
-  bool isMoving = false;      // the car counts as moving (each kind keeps it)
-  float speedNow = 0;         // chase rate for following a slot, per second
-  int32_t crashCount = 0;     // hits taken
-  int32_t maxCrash = 0;       // hits that wreck the car
-  Ref<Health> health;         // the car's health bar
+  bool isMoving = false;          // the car counts as moving (each kind keeps it)
+  float speedNow = 0;             // chase rate for following a slot, per second
+  int32_t crashCount = 0;         // hits taken
+  int32_t maxCrash = 0;           // hits that wreck the car
+  Ref<Health> health;             // the car's health bar
   Ref<ClipPlayer> animSpotLight;  // clip player of the car's spotlight
-  bool isCrashed = false;     // wrecked; never set back
+  bool isCrashed = false;         // wrecked; never set back
 
   // Shows the hit count on the health bar: full and green to empty and red.
   void SetHealth();
