@@ -38,19 +38,22 @@ class StatementUse {
   sqlite3_stmt* statement_;
 };
 
-std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string Quoted(std::string_view key) {
+  return "\"" + std::string(key) + "\"";
+}
 
 }  // namespace
 
-void SqliteStore::CloseDatabase::operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+void SqliteStore::CloseDatabase::operator()(sqlite3* db) const {
+  sqlite3_close_v2(db);
+}
 void SqliteStore::FinalizeStatement::operator()(sqlite3_stmt* statement) const {
   sqlite3_finalize(statement);
 }
 
 SqliteStore::SqliteStore(const std::filesystem::path& path) : path_(path) {
   OpenDatabase();
-  CheckContents();
-  PrepareForWrites();
+  PrepareForWrites(CheckContents());
   select_ = Prepare("SELECT value FROM motorcade_values WHERE key = ?1");
   upsert_ = Prepare(
       "INSERT INTO motorcade_values (key, value) VALUES (?1, ?2) "
@@ -73,13 +76,13 @@ void SqliteStore::OpenDatabase() {
   if (!folder.empty()) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) throw OpenError("cannot create the folder " + folder.string() + " (" +
-                               error.message() + ")");
+    if (error)
+      throw OpenError("cannot create the folder " + folder.string() + " (" + error.message() + ")");
   }
 
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                 nullptr);
+  const int rc =
+      sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   db_.reset(db);  // a failed open still hands back a handle that must be closed
   if (rc != SQLITE_OK) {
     throw OpenError(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -93,7 +96,7 @@ void SqliteStore::OpenDatabase() {
 
 // Reads the file without writing to it: anything that is not a store of ours is refused before
 // the journal mode or the table could touch it.
-void SqliteStore::CheckContents() {
+bool SqliteStore::CheckContents() {
   sqlite3* db = db_.get();
   const auto not_ours = [this](std::string_view why) {
     return OpenError("the file is not a Motorcade store (" + std::string(why) + ")");
@@ -101,9 +104,9 @@ void SqliteStore::CheckContents() {
 
   // The first read of the schema is what parses the file header.
   sqlite3_stmt* first = nullptr;
-  const int rc = sqlite3_prepare_v2(
-      db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'motorcade_values'", -1, &first,
-      nullptr);
+  const int rc =
+      sqlite3_prepare_v2(db, "SELECT count(*) FROM sqlite_schema WHERE name <> 'motorcade_values'",
+                         -1, &first, nullptr);
   Statement other_objects(first);
   if (rc != SQLITE_OK || sqlite3_step(first) != SQLITE_ROW) {
     const int code = sqlite3_errcode(db) & 0xff;
@@ -128,7 +131,7 @@ void SqliteStore::CheckContents() {
   const int found = sqlite3_step(table.get());
   if (found == SQLITE_DONE) {
     if (has_others) throw not_ours("it is a SQLite database of other tables");
-    return;  // a new or empty file: PrepareForWrites creates the table
+    return true;
   }
   if (found != SQLITE_ROW) throw OpenError(sqlite3_errmsg(db));
 
@@ -145,9 +148,21 @@ void SqliteStore::CheckContents() {
   if (shape == nullptr || std::string_view(shape) != "key TEXT 1 1, value ANY 1 0") {
     throw not_ours(wrong_shape);
   }
+
+  // A damaged page would otherwise surface only when some key is read in the middle of play. The
+  // store is a few pages, so walking them all costs next to nothing.
+  Statement check = Prepare("PRAGMA quick_check(1)");
+  if (sqlite3_step(check.get()) != SQLITE_ROW) {
+    throw OpenError("the file is damaged (" + std::string(sqlite3_errmsg(db)) + ")");
+  }
+  const auto* verdict = reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0));
+  if (verdict == nullptr || std::string_view(verdict) != "ok") {
+    throw OpenError("the file is damaged (" + std::string(verdict ? verdict : "") + ")");
+  }
+  return false;
 }
 
-void SqliteStore::PrepareForWrites() {
+void SqliteStore::PrepareForWrites(bool create_table) {
   sqlite3* db = db_.get();
   // WAL appends each commit to the -wal file and synchronous=NORMAL skips the fsync per commit:
   // a crash of the program never loses a committed write (the operating system still holds the
@@ -161,14 +176,16 @@ void SqliteStore::PrepareForWrites() {
   }
   journal.reset();
 
-  const std::string setup = std::string("PRAGMA synchronous = NORMAL; BEGIN IMMEDIATE; ") +
-                            kCreateTable + "; PRAGMA application_id = " +
-                            std::to_string(kApplicationId) + "; COMMIT;";
+  // An existing store is not written to until the game writes, so opening never changes it.
+  const std::string setup =
+      create_table ? std::string("PRAGMA synchronous = NORMAL; BEGIN IMMEDIATE; ") + kCreateTable +
+                         "; PRAGMA application_id = " + std::to_string(kApplicationId) + "; COMMIT;"
+                   : std::string("PRAGMA synchronous = NORMAL;");
   char* message = nullptr;
   if (sqlite3_exec(db, setup.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
     const std::string why = message ? message : sqlite3_errmsg(db);
     sqlite3_free(message);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     throw OpenError(why);
   }
 }

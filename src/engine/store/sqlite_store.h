@@ -45,8 +45,9 @@ class SqliteStore final : public KeyValueStore {
   using Statement = std::unique_ptr<sqlite3_stmt, FinalizeStatement>;
 
   void OpenDatabase();
-  void CheckContents();
-  void PrepareForWrites();
+  // True when the file holds no table yet (a new or empty file).
+  [[nodiscard]] bool CheckContents();
+  void PrepareForWrites(bool create_table);
   [[nodiscard]] Statement Prepare(const char* sql) const;
   // Runs the prepared lookup of `key`; hands the row's value column to `read` when there is one.
   template <typename Read>

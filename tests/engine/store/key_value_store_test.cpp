@@ -20,6 +20,7 @@ namespace {
 struct StoreKind {
   const char* name;
   std::function<std::unique_ptr<KeyValueStore>(const TempFolder&)> open;
+  friend void PrintTo(const StoreKind& kind, std::ostream* out) { *out << kind.name; }
 };
 
 class KeyValueStoreTest : public testing::TestWithParam<StoreKind> {
@@ -55,8 +56,8 @@ TEST_P(KeyValueStoreTest, IntsAndFloatsAreKeptApartAndMissingKeysReadZero) {
 TEST_P(KeyValueStoreTest, ExtremeValuesReadBackExactly) {
   KeyValueStore& store = *store_;
   const int32_t ints[] = {INT32_MIN, -1, 0, INT32_MAX};
-  const float floats[] = {-FLT_MAX, -0.0f, std::numeric_limits<float>::denorm_min(), 0.1f,
-                          16777217.0f, FLT_MAX};
+  const float floats[] = {-FLT_MAX, -0.0f,       std::numeric_limits<float>::denorm_min(),
+                          0.1f,     16777217.0f, FLT_MAX};
   for (int32_t value : ints) {
     store.SetInt("i", value);
     EXPECT_EQ(store.GetInt("i"), value);
