@@ -11,8 +11,6 @@
 namespace motorcade {
 namespace {
 
-constexpr const char* kTable = "motorcade_values";
-
 // STRICT keeps a value's type exactly as written (an ANY column never coerces), so an int and a
 // float stay apart; WITHOUT ROWID stores each row in the key's own b-tree.
 constexpr const char* kCreateTable =
@@ -76,8 +74,9 @@ void SqliteStore::OpenDatabase() {
   if (!folder.empty()) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error)
+    if (error) {
       throw OpenError("cannot create the folder " + folder.string() + " (" + error.message() + ")");
+    }
   }
 
   sqlite3* db = nullptr;
@@ -135,7 +134,7 @@ bool SqliteStore::CheckContents() {
   }
   if (found != SQLITE_ROW) throw OpenError(sqlite3_errmsg(db));
 
-  const std::string wrong_shape = std::string("its table ") + kTable + " has another shape";
+  const std::string wrong_shape = "its table motorcade_values has another shape";
   if (sqlite3_column_int(table.get(), 0) != 1 || sqlite3_column_int(table.get(), 1) != 1) {
     throw not_ours(wrong_shape);
   }
