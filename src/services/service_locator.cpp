@@ -19,7 +19,9 @@ std::unordered_map<std::type_index, ServiceLocator::Entry>& ServiceLocator::Tabl
   return table;
 }
 
-void ServiceLocator::Reset() { Table().clear(); }
+void ServiceLocator::Reset() {
+  Table().clear();
+}
 
 void ServiceLocator::Store(std::type_index key, Entry entry) {
   Table().insert_or_assign(key, std::move(entry));
@@ -36,10 +38,9 @@ const ServiceLocator::Entry& ServiceLocator::Find(std::type_index key) {
 }
 
 void ServiceLocator::ThrowInvalidConversion(std::type_index key, const Entry& entry) {
-  throw InvalidServiceConversionError("the service registered under type '" +
-                                      DemangledTypeName(key) + "' is a '" +
-                                      DemangledTypeName(entry.objectType) + "', which is not a '" +
-                                      DemangledTypeName(key) + "'");
+  throw InvalidServiceConversionError(
+      "the service registered under type '" + DemangledTypeName(key) + "' is a '" +
+      DemangledTypeName(entry.objectType) + "', which is not a '" + DemangledTypeName(key) + "'");
 }
 
 }  // namespace motorcade

@@ -5,7 +5,9 @@ namespace motorcade {
 JsonlAnalytics::JsonlAnalytics(const std::filesystem::path& dataFolder, Durability durability)
     : file_(dataFolder, kFileName, durability) {}
 
-JsonlAnalytics::~JsonlAnalytics() { WritePending(); }
+JsonlAnalytics::~JsonlAnalytics() {
+  WritePending();
+}
 
 void JsonlAnalytics::ReportEvent(const std::string& name, const SdkParams& params) {
   pending_ += Line("event", name, params);
@@ -16,8 +18,7 @@ void JsonlAnalytics::Flush() {
   WritePending();
 }
 
-std::string JsonlAnalytics::Line(const char* op, const std::string& name,
-                                 const SdkParams& params) {
+std::string JsonlAnalytics::Line(const char* op, const std::string& name, const SdkParams& params) {
   nlohmann::ordered_json line;
   line["seq"] = ++seq_;
   line["time"] = UtcNowIso8601();

@@ -15,7 +15,9 @@ void JsonlSocial::Init(InitCallback onInitialised, VisibilityCallback onVisibili
   if (onInitialised) onInitialised();
 }
 
-void JsonlSocial::ActivateApp() { Write(Line("activate")); }
+void JsonlSocial::ActivateApp() {
+  Write(Line("activate"));
+}
 
 void JsonlSocial::SetAutoLogAppEventsEnabled(bool enabled) {
   auto line = Line("autolog");
