@@ -28,7 +28,9 @@ bool Animator::GetBool(std::string_view name) const {
   return false;
 }
 
-bool Animator::HasParameter(std::string_view name) const { return FindParameter(name) != nullptr; }
+bool Animator::HasParameter(std::string_view name) const {
+  return FindParameter(name) != nullptr;
+}
 
 const AnimatorParameter* Animator::FindParameter(std::string_view name) const {
   for (const auto& p : parameters) {
@@ -39,7 +41,7 @@ const AnimatorParameter* Animator::FindParameter(std::string_view name) const {
 
 const std::string& Animator::currentState() const {
   return current_ >= 0 && current_ < static_cast<int>(states.size()) ? states[current_].name
-                                                                      : kNoState;
+                                                                     : kNoState;
 }
 
 int Animator::FindState(std::string_view name) const {
@@ -101,8 +103,8 @@ void Animator::OnCreate() {
   for (const auto& t : transitions) {
     for (const auto& c : t.conditions) {
       if (!HasParameter(c.parameter)) {
-        engine().log().Warning("Animator on '" + gameObject().name() + "': transition to '" +
-                               t.to + "' tests unknown parameter '" + c.parameter + "'");
+        engine().log().Warning("Animator on '" + gameObject().name() + "': transition to '" + t.to +
+                               "' tests unknown parameter '" + c.parameter + "'");
       }
     }
   }
@@ -116,7 +118,9 @@ void Animator::OnCreate() {
   Enter(start);
 }
 
-void Animator::OnActivated() { scene().System<AnimationSystem>().Add(*this); }
+void Animator::OnActivated() {
+  scene().System<AnimationSystem>().Add(*this);
+}
 
 void Animator::OnDeactivated() {
   if (auto* system = scene().FindSystem<AnimationSystem>()) system->Remove(*this);
@@ -135,8 +139,7 @@ nlohmann::json FieldCodec<AnimatorParameter>::Write(const AnimatorParameter& p) 
   return {{"name", p.name}, {"value", p.value}};
 }
 
-void FieldCodec<AnimatorState>::Read(const nlohmann::json& v, AnimatorState& out,
-                                     FieldReader& r) {
+void FieldCodec<AnimatorState>::Read(const nlohmann::json& v, AnimatorState& out, FieldReader& r) {
   if (!v.is_object()) r.Fail("a state {\"name\", \"clipLength\", \"loop\", \"exitHooks\"}");
   AnimatorState s;
   ReadMember(v, "name", s.name, r, true);
