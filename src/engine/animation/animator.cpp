@@ -10,6 +10,10 @@ namespace {
 const std::string kNoState;
 }  // namespace
 
+void Animator::Warn(const std::string& what) const {
+  engine().log().Warning("Animator on '" + gameObject().name() + "'" + what);
+}
+
 void Animator::SetBool(std::string_view name, bool value) {
   for (auto& p : parameters) {
     if (p.name == name) {
@@ -17,14 +21,12 @@ void Animator::SetBool(std::string_view name, bool value) {
       return;
     }
   }
-  engine().log().Warning("Animator on '" + gameObject().name() + "' has no parameter named '" +
-                         std::string(name) + "'");
+  Warn(" has no parameter named '" + std::string(name) + "'");
 }
 
 bool Animator::GetBool(std::string_view name) const {
   if (const AnimatorParameter* p = FindParameter(name)) return p->value;
-  engine().log().Warning("Animator on '" + gameObject().name() + "' has no parameter named '" +
-                         std::string(name) + "'");
+  Warn(" has no parameter named '" + std::string(name) + "'");
   return false;
 }
 
@@ -86,8 +88,7 @@ void Animator::Advance(float dt) {
   if (taken == nullptr) return;
   const int next = FindState(taken->to);
   if (next < 0) {
-    engine().log().Warning("Animator on '" + gameObject().name() + "' has no state named '" +
-                           taken->to + "'");
+    Warn(" has no state named '" + taken->to + "'");
     return;
   }
   // The hooks may set parameters or even change the states list: run them over a copy after
@@ -103,16 +104,14 @@ void Animator::OnCreate() {
   for (const auto& t : transitions) {
     for (const auto& c : t.conditions) {
       if (!HasParameter(c.parameter)) {
-        engine().log().Warning("Animator on '" + gameObject().name() + "': transition to '" + t.to +
-                               "' tests unknown parameter '" + c.parameter + "'");
+        Warn(": transition to '" + t.to + "' tests unknown parameter '" + c.parameter + "'");
       }
     }
   }
   if (states.empty()) return;
   int start = defaultState.empty() ? 0 : FindState(defaultState);
   if (start < 0) {
-    engine().log().Warning("Animator on '" + gameObject().name() + "' has no state named '" +
-                           defaultState + "'; starting in '" + states.front().name + "'");
+    Warn(" has no state named '" + defaultState + "'; starting in '" + states.front().name + "'");
     start = 0;
   }
   Enter(start);
