@@ -2,9 +2,13 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/engine_components.h"
+#include "services/register_services.h"
 
 namespace motorcade {
 
-void RegisterAllComponents(ComponentRegistry& registry) { RegisterEngineComponents(registry); }
+void RegisterAllComponents(ComponentRegistry& registry) {
+  RegisterEngineComponents(registry);
+  RegisterServicesComponents(registry);
+}
 
 }  // namespace motorcade

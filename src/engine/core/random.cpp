@@ -1,5 +1,7 @@
 #include "engine/core/random.h"
 
+#include <algorithm>
+
 namespace motorcade {
 
 int Random::Range(int min, int max) {
@@ -15,10 +17,9 @@ int Random::Range(int min, int max) {
 }
 
 float Random::Range(float min, float max) {
-  // 24 random bits over 2^24 - 1 steps reach both ends exactly.
-  constexpr uint32_t kSteps = (1u << 24) - 1;
-  const float u = static_cast<float>(gen_() >> 8) / static_cast<float>(kSteps);
-  return min + (max - min) * u;
+  const float v = min + (max - min) * UnitFromBits(static_cast<uint32_t>(gen_()));
+  // Rounding can carry min + (max - min) past max by one ulp; keep the range closed.
+  return min <= max ? std::clamp(v, min, max) : std::clamp(v, max, min);
 }
 
 }  // namespace motorcade

@@ -18,6 +18,11 @@ class Random {
   int Range(int min, int max);
   // Float in [min, max], both ends included.
   float Range(float min, float max);
+  // Maps the top 24 bits of a raw draw onto [0, 1], reaching both ends exactly.
+  static float UnitFromBits(uint32_t bits) {
+    constexpr uint32_t kSteps = (1u << 24) - 1;
+    return static_cast<float>(bits >> 8) / static_cast<float>(kSteps);
+  }
 
  private:
   std::mt19937 gen_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <variant>
@@ -27,7 +28,13 @@ class MemoryStore final : public KeyValueStore {
     return v ? *v : 0;
   }
   void SetInt(std::string_view key, int32_t value) override { values_[std::string(key)] = value; }
-  void SetFloat(std::string_view key, float value) override { values_[std::string(key)] = value; }
+  void SetFloat(std::string_view key, float value) override {
+    if (!std::isfinite(value)) {
+      throw StoreError("cannot write \"" + std::string(key) +
+                       "\" to the memory store: the value is not a finite number");
+    }
+    values_[std::string(key)] = value;
+  }
 
  private:
   std::map<std::string, std::variant<int32_t, float>, std::less<>> values_;

@@ -1,0 +1,108 @@
+#include "engine/sdk/jsonl_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <stdexcept>
+#include <system_error>
+#include <variant>
+
+namespace motorcade {
+
+JsonlFile::JsonlFile(const std::filesystem::path& folder, const std::string& fileName,
+                     Durability durability)
+    : path_(folder / fileName), durability_(durability) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    throw std::runtime_error("cannot create the data folder '" + folder.string() + "' for '" +
+                             path_.string() + "': " + ec.message());
+  }
+  fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    throw std::runtime_error("cannot open '" + path_.string() +
+                             "' for appending: " + std::strerror(errno));
+  }
+}
+
+JsonlFile::~JsonlFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+std::size_t JsonlFile::Append(std::string_view bytes) {
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t n = ::write(fd_, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (!failing_) {
+        std::cerr << "cannot write to '" << path_.string()
+                  << "': " << (n < 0 ? std::strerror(errno) : "nothing written")
+                  << "; the unwritten lines are kept for the next write\n";
+      }
+      failing_ = true;
+      return written;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (durability_ == Durability::kPowerLoss && written > 0) ::fdatasync(fd_);
+  failing_ = false;
+  return written;
+}
+
+nlohmann::ordered_json FloatToJson(float value) {
+  if (!std::isfinite(value)) return nullptr;
+  // Widened through the float's shortest decimal form, so the file shows 0.1 for 0.1f rather
+  // than 0.10000000149011612, and the text still reads back to the same float.
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  double widened = 0.0;
+  std::from_chars(text, end, widened);
+  return widened;
+}
+
+nlohmann::ordered_json ParamsToJson(const SdkParams& params) {
+  auto object = nlohmann::ordered_json::object();
+  for (const auto& [key, value] : params.entries()) {
+    std::visit(
+        [&](const auto& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, float>) {
+            object[key] = FloatToJson(v);
+          } else {
+            object[key] = v;
+          }
+        },
+        value);
+  }
+  return object;
+}
+
+std::string UtcNowIso8601() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  const auto millis = duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[40];
+  const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  char withMillis[48];
+  std::snprintf(withMillis, sizeof withMillis, "%.*s.%03dZ", static_cast<int>(n), text,
+                static_cast<int>(millis < 0 ? millis + 1000 : millis));
+  return withMillis;
+}
+
+std::string ToJsonLine(const nlohmann::ordered_json& line) {
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace motorcade

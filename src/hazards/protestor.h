@@ -1,0 +1,54 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/field_codec.h"
+#include "engine/engine_types.h"
+#include "engine/scene/component.h"
+
+namespace motorcade {
+
+// A protestor along the street: runs at the president once the convoy moves, attacks it at close
+// range, jumps at barriers and falls as a ragdoll when a car knocks it down.
+class Protestor : public Component {
+ public:
+  enum class ProtestorType : int32_t { FastRunner = 0, BannerHolder = 1, StickRunner = 2 };
+
+  ProtestorType protestorType = ProtestorType::FastRunner;
+  float speedNow = 0;     // running speed, units per second (drawn before the first frame)
+  float fieldOfView = 3;  // reaction distance, units (plus a random offset)
+  bool animIsRunning = false;
+  bool canFollow = true;  // may react to the president
+  bool isAttacking = false;
+  bool isFollowing = false;
+  Ref<Animator> animator;
+  std::vector<Ref<Rigidbody>> ragdollBodies;
+  std::vector<Ref<Collider>> ragdollColliders;
+  int32_t attackType = 1;  // 1 or 2: the fast runner's attack parameter
+
+  void GoPresident();
+  void ToggleRagdoll(bool state);
+  void StopRunning();
+  void Jump();
+  void Attack();
+  void StopAttack();
+
+ protected:
+  void OnStart() override;
+  void OnFrame() override;
+};
+
+template <>
+struct EnumNames<Protestor::ProtestorType> {
+  static constexpr const char* kNames[] = {"FastRunner", "BannerHolder", "StickRunner"};
+  static constexpr const char* const* names = kNames;
+  static constexpr int count = 3;
+};
+
+// Exit hook on the protestor's jump states: clears every jump parameter.
+class AnimationTriggerManager : public Component {
+ protected:
+  void OnStateExit(Animator& animator) override;
+};
+
+}  // namespace motorcade

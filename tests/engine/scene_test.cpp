@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene.h"
+#include "support/test_world.h"
+
+namespace motorcade {
+namespace {
+
+using testing::CallLog;
+using testing::TestWorld;
+
+// Logs every engine step it receives, tagged with its object's name.
+class StepRecorder : public Component {
+ public:
+  explicit StepRecorder(CallLog* log = nullptr) : log_(log) {}
+  CallLog* log_;
+
+ protected:
+  void OnCreate() override { Add("create"); }
+  void OnStart() override { Add("start"); }
+  void OnFrame() override { Add("frame"); }
+  void OnLateFrame() override { Add("late"); }
+
+ private:
+  void Add(const std::string& what) {
+    if (log_) log_->push_back(gameObject().name() + ":" + what);
+  }
+};
+
+TEST(SceneGraph, DetachingKeepsWorldPoseAndChildOrderIsKept) {
+  TestWorld world([](Scene& s) {
+    auto& parent = s.CreateObject("parent");
+    parent.transform().SetPosition({10, 0, 0});
+    parent.transform().SetRotation(Quat::Euler(0, 90, 0));
+    parent.transform().SetLocalScale({2, 2, 2});
+    for (const char* name : {"a", "b", "c"}) {
+      auto& child = s.CreateObject(name, &parent.transform());
+      child.transform().SetLocalPosition({0, 0, 1});
+    }
+  });
+  GameObject& parent = *world.scene().Find("parent");
+  ASSERT_EQ(parent.transform().childCount(), 3);
+  EXPECT_EQ(parent.transform().GetChild(1)->gameObject().name(), "b");
+
+  GameObject& b = *world.scene().Find("b");
+  // One unit forward in a parent turned right by 90 degrees and scaled by 2: two units along +x.
+  Vec3 world_pos = b.transform().position();
+  EXPECT_NEAR(world_pos.x, 12.0f, 1e-4f);
+  EXPECT_NEAR(world_pos.z, 0.0f, 1e-4f);
+
+  b.transform().SetParent(nullptr);
+  EXPECT_NEAR(b.transform().position().x, 12.0f, 1e-4f);
+  EXPECT_NEAR(b.transform().eulerAngles().y, 90.0f, 1e-3f);
+  EXPECT_NEAR(b.transform().localScale().x, 2.0f, 1e-5f);
+  ASSERT_EQ(parent.transform().childCount(), 2);
+  EXPECT_EQ(parent.transform().GetChild(1)->gameObject().name(), "c");
+}
+
+TEST(SceneGraph, FindsByTagNameTypeAndInChildrenSkippingInactive) {
+  TestWorld world([](Scene& s) {
+    auto& root = s.CreateObject("root");
+    root.SetTag("Car");
+    auto& hidden = s.CreateObject("hidden", &root.transform());
+    hidden.AddComponent<StepRecorder>();
+    hidden.SetActive(false);
+    auto& shown = s.CreateObject("shown", &root.transform());
+    shown.AddComponent<StepRecorder>();
+    auto& other = s.CreateObject("other");
+    other.SetTag("Car");
+    other.SetActive(false);
+  });
+  Scene& s = world.scene();
+  EXPECT_EQ(s.FindWithTag("Car")->name(), "root");
+  EXPECT_EQ(s.FindAllWithTag("Car").size(), 1u);  // the inactive one is not found
+  EXPECT_EQ(s.Find("hidden"), nullptr);
+  EXPECT_EQ(s.FindObjectsOfType<StepRecorder>().size(), 1u);
+  GameObject& root = *s.Find("root");
+  EXPECT_EQ(&root.GetComponentInChildren<StepRecorder>()->gameObject(), s.Find("shown"));
+  EXPECT_EQ(root.GetComponentsInChildren<StepRecorder>(true).size(), 2u);
+}
+
+TEST(Destroy, TakesEffectAtTheEndOfTheFrameAndEmptiesRefs) {
+  CallLog log;
+  TestWorld world([&](Scene& s) {
+    auto& car = s.CreateObject("car");
+    s.CreateObject("wheel", &car.transform()).AddComponent<StepRecorder>(&log);
+  });
+  Scene& s = world.scene();
+  Ref<GameObject> car = s.Find("car");
+  Ref<StepRecorder> wheel = s.Find("wheel")->GetComponent<StepRecorder>();
+  world.Step();
+  s.Destroy(*car);
+  EXPECT_TRUE(car);  // still there until the frame ends
+  EXPECT_NE(s.Find("car"), nullptr);
+  world.Step();
+  EXPECT_FALSE(car);
+  EXPECT_FALSE(wheel);  // descendants go with their parent
+  EXPECT_EQ(wheel.get(), nullptr);
+  EXPECT_EQ(s.objects().size(), 0u);
+}
+
+TEST(Destroy, DuringFrameStepsIsSafeForEveryoneIteratingTheScene) {
+  // Every recorder destroys the next object in its frame step; all survive the frame.
+  class Killer : public Component {
+   public:
+    Ref<GameObject> victim;
+    int frames = 0;
+
+   protected:
+    void OnFrame() override {
+      ++frames;
+      if (victim) scene().Destroy(*victim);
+    }
+  };
+  TestWorld world([](Scene& s) {
+    std::vector<Killer*> killers;
+    for (int i = 0; i < 5; ++i) killers.push_back(&s.CreateObject("k").AddComponent<Killer>());
+    for (int i = 0; i < 4; ++i) killers[i]->victim = &killers[i + 1]->gameObject();
+  });
+  auto killers = world.scene().FindObjectsOfType<Killer>();
+  std::vector<Ref<Killer>> refs(killers.begin(), killers.end());
+  world.Step();
+  EXPECT_TRUE(refs[0]);
+  for (std::size_t i = 1; i < refs.size(); ++i) EXPECT_FALSE(refs[i]) << i;
+  // Objects destroyed during the frame still got their own frame step in it.
+  EXPECT_EQ(refs[0]->frames, 1);
+  EXPECT_EQ(world.scene().objects().size(), 1u);
+}
+
+TEST(Instantiate, BuildsTheWholeCloneBeforeCreationSteps) {
+  // A creation step that looks for a sibling sees it even though the sibling is added later.
+  class FindsSibling : public Component {
+   public:
+    bool sawSibling = false;
+
+   protected:
+    void OnCreate() override {
+      sawSibling = gameObject().transform().parent()->childCount() == 2;
+    }
+  };
+  TestWorld world([](Scene& s) { s.CreateObject("holder"); });
+  Template tmpl("pair", [](Scene& s, Transform* parent) -> GameObject& {
+    auto& root = s.CreateObject("pair", parent);
+    root.transform().SetLocalPosition({0, 1, 0});
+    s.CreateObject("first", &root.transform()).AddComponent<FindsSibling>();
+    s.CreateObject("second", &root.transform());
+    return root;
+  });
+  GameObject& holder = *world.scene().Find("holder");
+  holder.transform().SetPosition({5, 0, 0});
+  GameObject& clone = world.scene().Instantiate(tmpl, &holder.transform());
+  EXPECT_TRUE(clone.GetComponentInChildren<FindsSibling>()->sawSibling);
+  EXPECT_EQ(clone.transform().parent(), &holder.transform());
+  EXPECT_EQ(clone.transform().position(), (Vec3{5, 1, 0}));
+}
+
+TEST(Lifecycle, InactiveObjectsAreCreatedAndStartedWhenFirstActivated) {
+  CallLog log;
+  TestWorld world([&](Scene& s) {
+    auto& idle = s.CreateObject("idle");
+    idle.AddComponent<StepRecorder>(&log);
+    idle.SetActive(false);
+  });
+  world.StepFrames(2);
+  EXPECT_TRUE(log.empty());
+  world.scene().objects()[0]->SetActive(true);
+  EXPECT_EQ(log, (CallLog{"idle:create"}));
+  world.Step();
+  EXPECT_EQ(log, (CallLog{"idle:create", "idle:start", "idle:frame", "idle:late"}));
+}
+
+TEST(Lifecycle, DisabledComponentsGetNoStepsUntilEnabled) {
+  CallLog log;
+  TestWorld world([&](Scene& s) { s.CreateObject("x").AddComponent<StepRecorder>(&log).SetEnabled(false); });
+  world.Step();
+  EXPECT_EQ(log, (CallLog{"x:create"}));
+  world.scene().FindObjectOfType<StepRecorder>()->SetEnabled(true);
+  world.Step();
+  EXPECT_EQ(log, (CallLog{"x:create", "x:start", "x:frame", "x:late"}));
+}
+
+}  // namespace
+}  // namespace motorcade
