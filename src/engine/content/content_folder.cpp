@@ -34,11 +34,9 @@ nlohmann::json ContentFolder::Read(const std::string& name) const {
 }
 
 nlohmann::json ContentFolder::Parse(const std::string& name, const std::string& text) {
-  try {
-    return nlohmann::json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
-    // e.byte counts from 1 and points at the character that could not be read.
-    const std::size_t end = std::min<std::size_t>(e.byte == 0 ? 0 : e.byte - 1, text.size());
+  // The position (counted from 0) as line and column (counted from 1).
+  auto refuse = [&](std::size_t end, const std::string& what) {
+    end = std::min(end, text.size());
     int line = 1;
     std::size_t lineStart = 0;
     for (std::size_t i = 0; i < end; ++i) {
@@ -47,14 +45,33 @@ nlohmann::json ContentFolder::Parse(const std::string& name, const std::string& 
         lineStart = i + 1;
       }
     }
-    const int column = static_cast<int>(end - lineStart) + 1;
-    // The library's message starts with its own position prefix; keep what follows it.
-    std::string detail = e.what();
+    // The library's message starts with its own prefix; keep what follows it.
+    std::string detail = what;
     if (const auto colon = detail.find(": "); colon != std::string::npos) {
       detail = detail.substr(colon + 2);
+    } else if (const auto close = detail.find("] "); close != std::string::npos) {
+      detail = detail.substr(close + 2);
     }
-    throw ContentError::NotJson(name, line, column, detail);
+    throw ContentError::NotJson(name, line, static_cast<int>(end - lineStart) + 1, detail);
+  };
+  try {
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::parse_error& e) {
+    // e.byte counts from 1 and points at the character that could not be read.
+    refuse(e.byte == 0 ? 0 : e.byte - 1, e.what());
+  } catch (const nlohmann::json::out_of_range& e) {
+    // A number too large for a double; the message quotes it, which locates it.
+    const std::string what = e.what();
+    const auto open = what.find('\'');
+    const auto close = what.rfind('\'');
+    std::size_t at = 0;
+    if (open != std::string::npos && close > open) {
+      at = text.find(what.substr(open + 1, close - open - 1));
+      if (at == std::string::npos) at = 0;
+    }
+    refuse(at, what);
   }
+  return {};
 }
 
 std::vector<std::string> ContentFolder::ListJson(const std::string& folder) const {

@@ -236,8 +236,9 @@ void LoadBuildList(const std::shared_ptr<ContentLibrary>& library, SceneList& sc
     loaded.emplace_back(std::filesystem::path(file).stem().string(), library->LoadScene(file));
   }
   scenes.Clear();
-  for (auto& [name, blueprint] : loaded) {
-    scenes.Add(name, [library, blueprint](Scene& scene) { blueprint->Build(scene); });
+  for (auto& entry : loaded) {
+    std::shared_ptr<const Blueprint> blueprint = entry.second;
+    scenes.Add(entry.first, [library, blueprint](Scene& scene) { blueprint->Build(scene); });
   }
 }
 

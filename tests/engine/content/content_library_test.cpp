@@ -218,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "scenes/S.json",
                 "",
                 "scenes/S.json:2:16: not valid JSON"},
+        Refusal{"NumberTooLarge", {{"scenes/S.json", "{\"objects\": [\n  1e999]}"}}, "scenes/S.json", "",
+                "scenes/S.json:2:3: not valid JSON: number overflow parsing '1e999'"},
         Refusal{"UnknownComponent",
                 {{"scenes/S.json",
                   R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})"}},
