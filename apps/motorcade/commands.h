@@ -18,5 +18,6 @@ void AddDataDirOption(CLI::App& command, CommonOptions& options);
 // Each adds its subcommand; the command sets `exitCode` when it runs.
 void AddRunCommand(CLI::App& app, int& exitCode);
 void AddReplayCommand(CLI::App& app, int& exitCode);
+void AddCheckCommand(CLI::App& app, int& exitCode);
 
 }  // namespace motorcade

@@ -7,17 +7,17 @@
 #include "commands.h"
 
 int main(int argc, char** argv) {
-  CLI::App app{"Motorcade: escort the president's car down the street.\n"
-               "Guards keep formation and absorb hits, protestors run at the convoy, money lies\n"
-               "on the road, crash walls wreck cars and the finish line wins the level."};
+  CLI::App app{
+      "Motorcade: escort the president's car down the street.\n"
+      "Guards keep formation and absorb hits, protestors run at the convoy, money lies\n"
+      "on the road, crash walls wreck cars and the finish line wins the level."};
   app.set_version_flag("--version", std::string("motorcade ") + MOTORCADE_VERSION);
   app.require_subcommand(0, 1);
   int exitCode = 0;
   motorcade::AddRunCommand(app, exitCode);
   motorcade::AddReplayCommand(app, exitCode);
+  motorcade::AddCheckCommand(app, exitCode);
   CLI11_PARSE(app, argc, argv);
-  if (app.get_subcommands().empty()) {
-    std::cout << app.help();
-  }
+  if (app.get_subcommands().empty()) std::cout << app.help();
   return exitCode;
 }
