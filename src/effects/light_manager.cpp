@@ -154,8 +154,7 @@ void PoliceSpotlight::OnStart() {
   if (renderer == nullptr) return;
   // material() gives the renderer a copy of its own, so the glow shows on this spotlight only;
   // the copy is also the renderer's material from now on.
-  Material& own = renderer->material();
-  (void)own;
+  static_cast<void>(renderer->material());
   mat = renderer->sharedMaterial;
 }
 
