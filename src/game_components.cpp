@@ -1,5 +1,7 @@
 #include "game_components.h"
 
+#include "analytics/register_analytics.h"
+#include "effects/register_effects.h"
 #include "engine/core/component_registry.h"
 #include "engine/engine_components.h"
 #include "services/register_services.h"
@@ -9,6 +11,8 @@ namespace motorcade {
 void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterEngineComponents(registry);
   RegisterServicesComponents(registry);
+  RegisterEffectsComponents(registry);
+  RegisterAnalyticsComponents(registry);
 }
 
 }  // namespace motorcade
