@@ -60,9 +60,14 @@ GameWindow::GameWindow(WindowOptions options) : options_(std::move(options)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw WindowError(e.what());
   }
-  if (options_.sound && SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-    audioStarted_ = true;
-    audio_ = std::make_unique<AudioOutput>(options_.contentRoot);
+  if (options_.sound) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      audioStarted_ = true;
+      audio_ = std::make_unique<AudioOutput>(options_.contentRoot);
+      if (!audio_->available()) soundProblem_ = audio_->error();
+    } else {
+      soundProblem_ = std::string("no audio: ") + SDL_GetError();
+    }
   }
   int w = 0;
   int h = 0;

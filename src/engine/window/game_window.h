@@ -69,6 +69,8 @@ class GameWindow {
   [[nodiscard]] Vec2 pixelSize() const;
   [[nodiscard]] const Screenshot& lastFrame() const { return lastFrame_; }
   [[nodiscard]] const AudioOutput* audio() const { return audio_.get(); }
+  // Why the window plays no sound although sound was asked for; empty when it does.
+  [[nodiscard]] const std::string& soundProblem() const { return soundProblem_; }
 
  private:
   void HandleEvents(Engine& engine);
@@ -85,6 +87,7 @@ class GameWindow {
   InputTranslator input_;
   bool shown_ = true;
   Screenshot lastFrame_;
+  std::string soundProblem_;
 };
 
 }  // namespace motorcade
