@@ -1,6 +1,8 @@
 // The window drawing a small scene: the shapes from the main camera, the HUD at its rectangles.
 // These need a display; scripts/test.sh runs them under xvfb-run, and without one they skip.
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/sdk/recording_sdk.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -71,6 +74,9 @@ class WindowDisplayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    auto social = std::make_unique<RecordingSocial>();
+    social_ = social.get();
+    engine_.SetSocial(std::move(social));
     engine_.scenes().Add("Test", BuildTestScene);
     engine_.LoadScene(0);
     WindowOptions options;
@@ -117,6 +123,7 @@ class WindowDisplayTest : public ::testing::Test {
   }
 
   Engine engine_;
+  RecordingSocial* social_ = nullptr;
   WindowPlayer player_;
   std::unique_ptr<GameWindow> window_;
 };
@@ -153,6 +160,69 @@ TEST_F(WindowDisplayTest, ScreenshotShowsTheBoxAndTheHudWhereTheyBelong) {
       IsSky(shot.At(static_cast<int>(badge.min.x) - 3, static_cast<int>(badge.center().y))));
   EXPECT_TRUE(
       IsSky(shot.At(static_cast<int>(badge.center().x), static_cast<int>(badge.min.y) - 3)));
+}
+
+TEST_F(WindowDisplayTest, MovingTheBoxChangesTheScreenshotWhereItWasAndWhereItWent) {
+  const Screenshot before = Play(2);
+  const Vec2 was = BoxOnScreen();
+  engine_.scene().Find("Box")->transform().SetPosition({2.5f, 0.5f, 0});
+  const Screenshot& after = Play(1);
+  const Vec2 now = BoxOnScreen();
+  ASSERT_GT(now.x - was.x, 60) << "the box should move right on the screen";
+
+  EXPECT_TRUE(IsRed(before.At(static_cast<int>(was.x), static_cast<int>(was.y))));
+  EXPECT_TRUE(IsSky(after.At(static_cast<int>(was.x), static_cast<int>(was.y))));
+  EXPECT_TRUE(IsSky(before.At(static_cast<int>(now.x), static_cast<int>(now.y))));
+  EXPECT_TRUE(IsRed(after.At(static_cast<int>(now.x), static_cast<int>(now.y))));
+  // The HUD did not move.
+  const ScreenRect badge = Inset(RectOf("Badge"), 1);
+  EXPECT_EQ(before.At(static_cast<int>(badge.center().x), static_cast<int>(badge.center().y)),
+            after.At(static_cast<int>(badge.center().x), static_cast<int>(badge.center().y)));
+}
+
+TEST_F(WindowDisplayTest, HiddenWindowPausesTheGameAndTellsTheSocialService) {
+  Play(1);
+  const uint64_t framesBefore = engine_.time().frameCount();
+  SDL_Window* shown = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(shown, nullptr);
+  SDL_HideWindow(shown);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(window_->Frame(engine_, player_, 1.0f / 60).stepped);
+  EXPECT_FALSE(window_->shown());
+  EXPECT_EQ(engine_.time().frameCount(), framesBefore);
+  SDL_ShowWindow(shown);
+  EXPECT_TRUE(window_->Frame(engine_, player_, 1.0f / 60).stepped);
+  EXPECT_EQ(engine_.time().frameCount(), framesBefore + 1);
+
+  std::vector<bool> told;
+  for (const SdkCall& call : social_->calls)
+    if (call.op == "visibility") told.push_back(call.flag);
+  EXPECT_EQ(told, (std::vector<bool>{false, true}));
+}
+
+// The program end to end on the small street of tests/data/window.
+TEST_F(WindowDisplayTest, PlayCommandWritesTheLastOfItsFramesAsPng) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("motorcade_play_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto png = dir / "street.png";
+  const std::string command = std::string(MOTORCADE_BINARY) + " play --content " +
+                              MOTORCADE_SOURCE_DIR + "/tests/data/window --data-dir " +
+                              dir.string() + " --size 480x320 --no-sound --frames 5 --screenshot " +
+                              png.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  int w = 0;
+  int h = 0;
+  int channels = 0;
+  unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, 480);
+  EXPECT_EQ(h, 320);
+  // Top-left corner: the camera's clear colour (0.45, 0.6, 0.8).
+  EXPECT_NEAR(pixels[0], 115, 2);
+  EXPECT_NEAR(pixels[1], 153, 2);
+  EXPECT_NEAR(pixels[2], 204, 2);
+  stbi_image_free(pixels);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -134,8 +134,8 @@ FrameTiming GameWindow::Frame(Engine& engine, FrameInputSource& player, float dt
   FrameTiming timing;
   HandleEvents(engine);
   if (!shown_) {
-    // Paused: nothing to draw; wait for the window to come back without spinning.
-    SDL_WaitEventTimeout(nullptr, 100);
+    // Paused: nothing to draw; look again a little later rather than spinning.
+    SDL_Delay(50);
     timing.frameSeconds = SecondsSince(start);
     return timing;
   }
