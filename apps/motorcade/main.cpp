@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "play_command.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   motorcade::AddRunCommand(app, exitCode);
   motorcade::AddReplayCommand(app, exitCode);
   motorcade::AddCheckCommand(app, exitCode);
+  motorcade::AddPlayCommand(app, exitCode);
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) std::cout << app.help();
   return exitCode;
