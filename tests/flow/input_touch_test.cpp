@@ -72,21 +72,17 @@ std::function<void(Scene&)> InputLevelBuilder(InputLevel& level) {
   };
 }
 
-class InputTest : public ::testing::Test {
+class InputTest : public testing::LevelTest {
  protected:
   void SetUp() override {
-    world_ = std::make_unique<TestWorld>(InputLevelBuilder(level));
+    Build(InputLevelBuilder(level));
     // The UI layer claims its instance on its own once it exists; here it is set by hand.
-    UIManager::instance = world_->scene().Find("UI")->GetComponent<UIManager>();
-    world_->Step();
+    UIManager::instance = world().scene().Find("UI")->GetComponent<UIManager>();
+    world().Step();
     // A convoy guard as the level authors it, after its own start step found no slot yet.
     level.guard->canFollow = true;
   }
-  TestWorld& world() { return *world_; }
   InputLevel level;
-
- private:
-  std::unique_ptr<TestWorld> world_;
 };
 
 TEST_F(InputTest, APressWhileAUIObjectIsSelectedIsRefusedAndTheLevelWaits) {

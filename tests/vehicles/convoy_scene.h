@@ -3,6 +3,10 @@
 // Small levels built in code for the hub, input and convoy tests: a hub, a president with a
 // health bar and formation slots, guards with bars and spotlights, recruitment areas.
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "engine/ui/slider.h"
 #include "flow/game_manager.h"
 #include "flow/input_manager.h"
+#include "support/test_world.h"
 #include "vehicles/guard.h"
 #include "vehicles/guard_area.h"
 #include "vehicles/guard_pos.h"
@@ -87,14 +92,20 @@ inline Rigidbody& AddFloatingBody(GameObject& car) {
   return body;
 }
 
-// A switched-off collider on an object tagged `tag`, for handing to a trigger step directly.
+// A switched-off collider on `object`: it meets nothing in the physics world, so tests hand it
+// to a trigger step directly.
+inline Collider& SilentCollider(GameObject& object) {
+  auto& box = object.AddComponent<BoxCollider>();
+  box.SetEnabled(false);
+  return box;
+}
+
+// A silent collider on a new object tagged `tag`, far below the street.
 inline Collider& ContactOf(Scene& scene, const std::string& tag, const std::string& name = "") {
   GameObject& object = scene.CreateObject(name.empty() ? tag : name);
   object.SetTag(tag);
   object.transform().SetPosition({0, -1000, 0});
-  auto& box = object.AddComponent<BoxCollider>();
-  box.SetEnabled(false);
-  return box;
+  return SilentCollider(object);
 }
 
 inline Slider& BarSlider(const Car& car) {
@@ -103,6 +114,18 @@ inline Slider& BarSlider(const Car& car) {
 inline Image& BarFill(const Car& car) {
   return *car.health->transform().GetChild(1)->gameObject().GetComponent<Image>();
 }
+
+// A fixture whose level is built in SetUp (a TestWorld can be neither copied nor moved).
+class LevelTest : public ::testing::Test {
+ protected:
+  void Build(std::function<void(Scene&)> build) {
+    world_ = std::make_unique<TestWorld>(std::move(build));
+  }
+  TestWorld& world() { return *world_; }
+
+ private:
+  std::unique_ptr<TestWorld> world_;
+};
 
 inline FrameInput Press() {
   FrameInput in;

@@ -18,6 +18,7 @@ using testing::AddGuard;
 using testing::AddHub;
 using testing::AddPresident;
 using testing::ContactOf;
+using testing::SilentCollider;
 using testing::TestWorld;
 
 // A hub and a president at the origin with its slots; `extra` adds the test's own objects.
@@ -160,27 +161,23 @@ struct ContactLevel {
   Collider* wall = nullptr;
 };
 
-class GuardContact : public ::testing::Test {
+class GuardContact : public testing::LevelTest {
  protected:
   void SetUp() override {
-    world_ = std::make_unique<TestWorld>(GuardLevelBuilder(c.level, {{-2, 0, 0}}, [this](Scene& s) {
+    Build(GuardLevelBuilder(c.level, {{-2, 0, 0}}, [this](Scene& s) {
       c.guard = &AddGuard(s, "Guard", {-2, 0, -1}, true);
       c.other = &AddGuard(s, "Other", {5, 0, -5}, true);
     }));
-    Scene& s = world_->scene();
+    Scene& s = world().scene();
     c.protestor = &ContactOf(s, "Protestor");
     c.runner = &c.protestor->gameObject().AddComponent<Protestor>();
     c.otherGuard = &ContactOf(s, "Guard", "PassingGuard");
     c.wall = &ContactOf(s, "Untagged", "Lamp");
-    world_->Step();
+    world().Step();
     c.guard->maxCrash = 3;
   }
   void Hit(Collider& by) { EngineHooks::TriggerBegin(*c.guard, by); }
-  TestWorld& world() { return *world_; }
   ContactLevel c;
-
- private:
-  std::unique_ptr<TestWorld> world_;
 };
 
 TEST_F(GuardContact, AGuardContactCountsOnlyRightAfterAHit) {
@@ -276,34 +273,26 @@ struct AreaLevel {
   Collider* presidentContact = nullptr;
 };
 
-class Recruitment : public ::testing::Test {
+class Recruitment : public testing::LevelTest {
  protected:
   void SetUp() override {
-    world_ = std::make_unique<TestWorld>(
-        GuardLevelBuilder(a.level, {{-2, 0, 0}, {2, 0, 0}}, [this](Scene& s) {
-          a.convoy = &AddGuard(s, "Convoy", {-2, 0, -1}, true);
-          GameObject& area = s.CreateObject("Area");
-          area.transform().SetPosition({10, 0, 20});
-          area.transform().SetEulerAngles({0, 90, 0});
-          a.area = &area.AddComponent<GuardArea>();
-          a.parked = &AddGuard(s, "Parked", {0, 0, 0}, false, &area.transform());
-          a.parked->transform().SetLocalPosition({0, 0, 1});
-          AddFloatingBody(a.parked->gameObject());
-        }));
-    a.convoyContact = &a.convoy->gameObject().AddComponent<BoxCollider>();
-    a.convoyContact->SetEnabled(false);
-    a.areaGuardContact = &a.parked->gameObject().AddComponent<BoxCollider>();
-    a.areaGuardContact->SetEnabled(false);
-    a.presidentContact = &a.level.president->gameObject().AddComponent<BoxCollider>();
-    a.presidentContact->SetEnabled(false);
-    world_->Step();
+    Build(GuardLevelBuilder(a.level, {{-2, 0, 0}, {2, 0, 0}}, [this](Scene& s) {
+      a.convoy = &AddGuard(s, "Convoy", {-2, 0, -1}, true);
+      GameObject& area = s.CreateObject("Area");
+      area.transform().SetPosition({10, 0, 20});
+      area.transform().SetEulerAngles({0, 90, 0});
+      a.area = &area.AddComponent<GuardArea>();
+      a.parked = &AddGuard(s, "Parked", {0, 0, 0}, false, &area.transform());
+      a.parked->transform().SetLocalPosition({0, 0, 1});
+      AddFloatingBody(a.parked->gameObject());
+    }));
+    a.convoyContact = &SilentCollider(a.convoy->gameObject());
+    a.areaGuardContact = &SilentCollider(a.parked->gameObject());
+    a.presidentContact = &SilentCollider(a.level.president->gameObject());
+    world().Step();
   }
   void Enter(Collider& x) { EngineHooks::TriggerBegin(*a.area, x); }
-  TestWorld& world() { return *world_; }
   AreaLevel a;
-
- private:
-  std::unique_ptr<TestWorld> world_;
 };
 
 TEST_F(Recruitment, ThePresidentPassingRecruitsTheParkedGuardHalfASecondLater) {

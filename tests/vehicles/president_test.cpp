@@ -138,8 +138,7 @@ TEST(PresidentHits, OnlyWreckedGuardsCostHitsAndPassingMaxCrashWrecksNothing) {
   TestWorld world = MakePresidentLevel(level);
   President& p = *level.president;
   Guard& guard = AddGuard(world.scene(), "Guard", {0, -1000, 0}, true);
-  Collider& guardContact = guard.gameObject().AddComponent<BoxCollider>();
-  guardContact.SetEnabled(false);
+  Collider& guardContact = testing::SilentCollider(guard.gameObject());
   world.Step(Press());
   EngineHooks::TriggerBegin(p, guardContact);
   EXPECT_EQ(p.crashCount, 0);
