@@ -80,15 +80,16 @@ void GameManager::FindGuardPositions() {
   listGuardPos.clear();
   guardPositions = scene().FindWithTag("GuardPositions");
   if (!guardPositions) return;
+  // A child without a slot component would only be an empty entry: it is left out.
   for (const Transform* child : guardPositions->transform().children()) {
-    listGuardPos.emplace_back(child->gameObject().GetComponent<GuardPos>());
+    if (auto* slot = child->gameObject().GetComponent<GuardPos>()) listGuardPos.emplace_back(slot);
   }
 }
 
 void GameManager::FindGuards() {
   listGuards.clear();
   for (GameObject* object : scene().FindAllWithTag("Guard")) {
-    listGuards.emplace_back(object->GetComponent<Guard>());
+    if (auto* guard = object->GetComponent<Guard>()) listGuards.emplace_back(guard);
   }
 }
 
