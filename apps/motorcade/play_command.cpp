@@ -13,7 +13,8 @@
 
 #include "engine/window/frame_input_source.h"
 #include "engine/window/game_window.h"
-#include "play_session.h"
+#include "session/autopilot.h"
+#include "session/game_session.h"
 #endif
 
 namespace motorcade {
@@ -34,26 +35,18 @@ struct PlayOptions {
 
 #ifdef MOTORCADE_WINDOW
 
-// Plays in the player's place until the headless runner's autopilot plugs in here: presses in
-// the lower middle of the screen on the first frame (which starts a level) and then holds the
-// press while sweeping slowly left and right, so the convoy drives and steers.
-class SweepingPlayer final : public FrameInputSource {
+// The autopilot of the headless runner, playing at the window. Escape still leaves.
+class AutopilotPlayer final : public FrameInputSource {
  public:
   FrameInput Next(Engine& engine, const FrameInput& window) override {
-    FrameInput input;
-    input.keysPressed = window.keysPressed;  // Escape still leaves
-    const Vec2 screen = engine.screenSize();
-    const float sweep = frame_ % 240 < 120 ? 1.0f : -1.0f;
-    input.pointerPosition = {screen.x * 0.5f, screen.y * 0.25f};
-    input.pointerPressed = frame_ == 0;
-    input.pointerHeld = true;
-    input.mouseX = frame_ == 0 ? 0 : sweep * 0.5f;
-    ++frame_;
+    FrameInput input = autopilot_.Next(engine);
+    input.keysPressed.insert(input.keysPressed.end(), window.keysPressed.begin(),
+                             window.keysPressed.end());
     return input;
   }
 
  private:
-  int frame_ = 0;
+  Autopilot autopilot_{Autopilot::Options{}};
 };
 
 std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
@@ -79,11 +72,11 @@ int Play(const PlayOptions& options) {
     std::cerr << "motorcade play: --size expects WIDTHxHEIGHT in pixels, such as 1280x720\n";
     return 2;
   }
-  PlaySession session({options.content,
-                       options.dataDir.empty()
-                           ? std::nullopt
-                           : std::optional<std::filesystem::path>(options.dataDir),
-                       options.seed});
+  SessionOptions sessionOptions;
+  sessionOptions.contentDir = options.content;
+  if (!options.dataDir.empty()) sessionOptions.dataDir = options.dataDir;
+  sessionOptions.seed = options.seed;
+  GameSession session(std::move(sessionOptions));
   session.Start(options.level);
   Engine& engine = session.engine();
 
@@ -100,8 +93,8 @@ int Play(const PlayOptions& options) {
     std::cerr << "motorcade play: playing without sound (" << window.soundProblem() << ")\n";
 
   WindowPlayer person;
-  SweepingPlayer sweeping;
-  FrameInputSource& player = options.autopilot ? static_cast<FrameInputSource&>(sweeping)
+  AutopilotPlayer autopilot;
+  FrameInputSource& player = options.autopilot ? static_cast<FrameInputSource&>(autopilot)
                                                : static_cast<FrameInputSource&>(person);
 
   // Counted runs step a fixed 1/60 s, so the same options give the same frames; a person's
