@@ -1,11 +1,12 @@
 #include "engine/engine_components.h"
 
 #include "engine/core/component_registry.h"
+#include "engine/physics/register_physics.h"
 
 namespace motorcade {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
-  (void)registry;
+  RegisterPhysicsComponents(registry);
 }
 
 }  // namespace motorcade
