@@ -2,11 +2,13 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/physics/register_physics.h"
+#include "engine/presentation_components.h"
 
 namespace motorcade {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
   RegisterPhysicsComponents(registry);
+  RegisterPresentationComponents(registry);
 }
 
 }  // namespace motorcade
