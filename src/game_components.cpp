@@ -2,13 +2,15 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/engine_components.h"
-#include "services/register_services.h"
+#include "flow/register_progression.h"
+#include "hazards/register_hazards.h"
 
 namespace motorcade {
 
 void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterEngineComponents(registry);
-  RegisterServicesComponents(registry);
+  RegisterHazardsComponents(registry);
+  RegisterProgressionComponents(registry);
 }
 
 }  // namespace motorcade
