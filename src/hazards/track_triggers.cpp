@@ -52,10 +52,10 @@ void Crashable::OnCrash(Collider& other) {
 }
 
 void Money::OnTriggerBegin(Collider& other) {
-  // A pickup pays once: two cars entering in the same physics step must not both collect it.
-  if (!gameObject().activeSelf()) return;
   const GameObject& object = other.gameObject();
   if (!object.CompareTag("President") && !object.CompareTag("Guard")) return;
+  // Deactivated first: the pickup is spent, so a second car in the same physics step finds
+  // nothing to collect.
   gameObject().SetActive(false);
   const GameManager* hub = GameManager::instance.get();
   UIManager* hud = UIManager::instance.get();

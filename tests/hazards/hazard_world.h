@@ -8,6 +8,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
+#include "engine/store/key_value_store.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
 #include "hazards/protestor.h"
@@ -63,6 +64,14 @@ class HazardWorld {
   }
   static std::vector<std::string> SetParameters(const Protestor& p) {
     return SetParameters(*p.GetComponent<Animator>());
+  }
+
+  // The hub's and the HUD's own operations are built on other branches: checks of what they do
+  // run once those bodies are merged (the hub's angle clamp and the wallet show that they are).
+  static bool HubBuilt() { return GameManager::ClampAngle(90, -60, 60) == 60; }
+  bool HudBuilt() {
+    hud->IncreaseMoney(0);
+    return engine().store().HasKey("Money");
   }
 
   GameManager* hub = nullptr;
