@@ -4,11 +4,13 @@
 #include "engine/engine_components.h"
 #include "flow/register_progression.h"
 #include "hazards/register_hazards.h"
+#include "services/register_services.h"
 
 namespace motorcade {
 
 void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterEngineComponents(registry);
+  RegisterServicesComponents(registry);
   RegisterHazardsComponents(registry);
   RegisterProgressionComponents(registry);
 }
