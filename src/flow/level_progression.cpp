@@ -17,7 +17,9 @@ constexpr const char* kLevelNowIndex = "LevelNowIndex";
 
 // A damaged or hand-edited store may hold a negative count; it means no level won yet. Read as
 // is, it would send scene 0 to a build index that does not exist and label the level "Level 0".
-int32_t LevelsWon(const KeyValueStore& store) { return std::max(0, store.GetInt(kMaxLevelIndex)); }
+int32_t LevelsWon(const KeyValueStore& store) {
+  return std::max(0, store.GetInt(kMaxLevelIndex));
+}
 
 }  // namespace
 

@@ -6,13 +6,21 @@
 
 namespace motorcade {
 
-void OpenScene::openScene(int scene) { _openScene(scene); }
+void OpenScene::openScene(int scene) {
+  _openScene(scene);
+}
 
-void OpenScene::_openScene(int scene) { Engine::Current().RequestSceneLoad(scene); }
+void OpenScene::_openScene(int scene) {
+  Engine::Current().RequestSceneLoad(scene);
+}
 
-void OpenScene::Restart() { engine().RequestSceneLoad(engine().activeBuildIndex()); }
+void OpenScene::Restart() {
+  engine().RequestSceneLoad(engine().activeBuildIndex());
+}
 
-void OpenScene::NextLevel() { _NextLevel(); }
+void OpenScene::NextLevel() {
+  _NextLevel();
+}
 
 void OpenScene::_NextLevel() {
   Engine& e = Engine::Current();
@@ -27,7 +35,9 @@ void OpenScene::Lost() {
   lost = true;
 }
 
-void OpenScene::Win() { StartSequence(WaitForIt("Win", 5)); }
+void OpenScene::Win() {
+  StartSequence(WaitForIt("Win", 5));
+}
 
 Sequence OpenScene::WaitForIt(std::string what, float wait) {
   co_await WaitSeconds{wait};

@@ -43,7 +43,9 @@ void Protestor::OnStart() {
   speedNow = random.Range(speed, speed + 2.0f);
 }
 
-void Protestor::OnFrame() { GoPresident(); }
+void Protestor::OnFrame() {
+  GoPresident();
+}
 
 void Protestor::GoPresident() {
   const GameManager* hub = GameManager::instance.get();
@@ -65,8 +67,9 @@ void Protestor::GoPresident() {
     isFollowing = true;
   }
   transform().SetRotation(LookRotation(target - here));
-  const bool inRange = (protestorType == ProtestorType::FastRunner && d <= kFastRunnerAttackRange) ||
-                       (protestorType == ProtestorType::StickRunner && d <= kStickRunnerAttackRange);
+  const bool inRange =
+      (protestorType == ProtestorType::FastRunner && d <= kFastRunnerAttackRange) ||
+      (protestorType == ProtestorType::StickRunner && d <= kStickRunnerAttackRange);
   if (inRange) {
     Attack();
     if (GetParameter("Run")) SetParameter("Run", false);

@@ -10,14 +10,18 @@
 
 namespace motorcade {
 
-void Barrier::OnTriggerBegin(Collider& other) { OnCrash(other); }
+void Barrier::OnTriggerBegin(Collider& other) {
+  OnCrash(other);
+}
 
 void Barrier::OnCrash(Collider& other) {
   if (!other.gameObject().CompareTag("Protestor")) return;
   if (auto* protestor = other.GetComponent<Protestor>()) protestor->Jump();
 }
 
-void Crashable::OnTriggerBegin(Collider& other) { OnCrash(other); }
+void Crashable::OnTriggerBegin(Collider& other) {
+  OnCrash(other);
+}
 
 void Crashable::OnCrash(Collider& other) {
   GameManager* hub = GameManager::instance.get();

@@ -26,7 +26,7 @@ struct Case {
   Step step;
   std::set<int> loads;  // the scenes the step may request; empty: none
   int maxAfter;
-  std::optional<int> nowAfter;        // checked after a scene start
+  std::optional<int> nowAfter;       // checked after a scene start
   std::optional<std::string> label;  // likewise
 };
 
@@ -34,33 +34,95 @@ struct Case {
 TEST(Progression, PicksTheSceneAndKeepsTheCounters) {
   const Case cases[] = {
       {"fresh install", 6, {}, true, 0, Step::SceneStart, {}, 0, 0, "Level 1"},
-      {"launch forwards to the stored level", 6, 3, true, 0, Step::SceneStart, {3}, 3, 3,
+      {"launch forwards to the stored level",
+       6,
+       3,
+       true,
+       0,
+       Step::SceneStart,
+       {3},
+       3,
+       3,
        "Level 4"},
-      {"the stored level itself loads nothing", 6, 3, true, 3, Step::SceneStart, {}, 3, 3,
+      {"the stored level itself loads nothing",
+       6,
+       3,
+       true,
+       3,
+       Step::SceneStart,
+       {},
+       3,
+       3,
        "Level 4"},
-      {"stored progress off plays scene 0", 6, 3, false, 0, Step::SceneStart, {}, 3, 3,
-       "Level 4"},
+      {"stored progress off plays scene 0", 6, 3, false, 0, Step::SceneStart, {}, 3, 3, "Level 4"},
       {"a win there stores the active index + 1", 6, 3, false, 0, Step::Win, {1}, 1, {}, {}},
-      {"every scene won: launch picks one of 1-5", 6, 8, true, 0, Step::SceneStart,
-       {1, 2, 3, 4, 5}, 8, 8, "Level 9"},
+      {"every scene won: launch picks one of 1-5",
+       6,
+       8,
+       true,
+       0,
+       Step::SceneStart,
+       {1, 2, 3, 4, 5},
+       8,
+       8,
+       "Level 9"},
       {"win in scene 2", 6, 2, true, 2, Step::Win, {3}, 3, {}, {}},
-      {"win in the last scene turns random", 6, 5, true, 5, Step::Win, {0, 1, 2, 3, 4}, 6, {},
-       {}},
+      {"win in the last scene turns random", 6, 5, true, 5, Step::Win, {0, 1, 2, 3, 4}, 6, {}, {}},
       {"the level after it counts on", 6, 6, true, 2, Step::SceneStart, {}, 6, 6, "Level 7"},
-      {"random phase: the larger index is reported", 6, 9, true, 3, Step::SceneStart, {}, 9, 9,
+      {"random phase: the larger index is reported",
+       6,
+       9,
+       true,
+       3,
+       Step::SceneStart,
+       {},
+       9,
+       9,
        "Level 10"},
       {"random phase win", 6, 9, true, 3, Step::Win, {0, 1, 2, 4, 5}, 10, {}, {}},
       {"NextLevel after the last scene", 6, 0, true, 5, Step::NextLevel, {0}, 0, {}, {}},
       {"NextLevel in scene 2", 6, 0, true, 2, Step::NextLevel, {3}, 0, {}, {}},
-      {"a scene opened ahead of the count reports its own index", 6, 2, true, 4, Step::SceneStart,
-       {}, 2, 4, "Level 3"},
+      {"a scene opened ahead of the count reports its own index",
+       6,
+       2,
+       true,
+       4,
+       Step::SceneStart,
+       {},
+       2,
+       4,
+       "Level 3"},
       // A scene opened out of order beyond the count: the next index does not exist.
-      {"win in the last scene ahead of the count", 6, 2, true, 5, Step::Win, {0, 1, 2, 3, 4}, 3,
-       {}, {}},
-      {"NextLevel wraps at the build's scene count", 3, 0, true, 2, Step::NextLevel, {0}, 0, {},
+      {"win in the last scene ahead of the count",
+       6,
+       2,
+       true,
+       5,
+       Step::Win,
+       {0, 1, 2, 3, 4},
+       3,
+       {},
+       {}},
+      {"NextLevel wraps at the build's scene count",
+       3,
+       0,
+       true,
+       2,
+       Step::NextLevel,
+       {0},
+       0,
+       {},
        {}},
       // Read as no level won; the stored value itself is left as it is.
-      {"a negative count means no level won", 6, -4, true, 0, Step::SceneStart, {}, -4, 0,
+      {"a negative count means no level won",
+       6,
+       -4,
+       true,
+       0,
+       Step::SceneStart,
+       {},
+       -4,
+       0,
        "Level 1"},
       {"a single scene never loops", 1, 1, true, 0, Step::Win, {0}, 2, {}, {}},
   };
@@ -71,9 +133,15 @@ TEST(Progression, PicksTheSceneAndKeepsTheCounters) {
     if (c.storedMax) w.store().SetInt(kMax, *c.storedMax);
     w.hud().useStoredProgress = c.useStoredProgress;
     switch (c.step) {
-      case Step::SceneStart: w.hud().StoredProgressControl(); break;
-      case Step::Win: w.hud().NextLevelControl(); break;
-      case Step::NextLevel: w.menu().NextLevel(); break;
+      case Step::SceneStart:
+        w.hud().StoredProgressControl();
+        break;
+      case Step::Win:
+        w.hud().NextLevelControl();
+        break;
+      case Step::NextLevel:
+        w.menu().NextLevel();
+        break;
     }
     if (c.loads.empty()) {
       EXPECT_EQ(w.pendingLoad(), std::nullopt);

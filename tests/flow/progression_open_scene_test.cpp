@@ -1,8 +1,9 @@
-#include "flow/open_scene.h"
-
 #include <gtest/gtest.h>
 
+#include "engine/core/component_registry.h"
+#include "flow/open_scene.h"
 #include "flow/progression_world.h"
+#include "game_components.h"
 
 namespace motorcade {
 namespace {
@@ -40,6 +41,30 @@ TEST(OpenScene, LostStartsOneWaitAndWinOnePerCall) {
   EXPECT_FALSE(image->enabled());
   EXPECT_TRUE(w.banner().activeSelf()) << "only the image stops drawing";
   EXPECT_EQ(scheduler.RunningCount(), 0u);
+}
+
+// Menu buttons and animation events reach the loads through the registry by name.
+TEST(OpenScene, ScenesBindItsActionsByName) {
+  ComponentRegistry registry;
+  RegisterAllComponents(registry);
+  const ComponentType* type = registry.Find("OpenScene");
+  ASSERT_NE(type, nullptr);
+  ASSERT_NE(type->FindField("lost"), nullptr);
+  for (const char* name : {"Restart", "NextLevel", "Lost", "Win"}) {
+    const ActionInfo* action = type->FindAction(name);
+    ASSERT_NE(action, nullptr) << name;
+    EXPECT_EQ(action->argKind, ActionArgKind::None) << name;
+  }
+  const ActionInfo* open = type->FindAction("openScene");
+  ASSERT_NE(open, nullptr);
+  ASSERT_EQ(open->argKind, ActionArgKind::Int);
+
+  ProgressionWorld w(6);
+  w.Load(0);
+  open->invoke(w.menu(), ActionArgument{int32_t{5}});
+  EXPECT_EQ(w.pendingLoad(), 5);
+  type->FindAction("Lost")->invoke(w.menu(), ActionArgument{});
+  EXPECT_TRUE(w.menu().lost);
 }
 
 }  // namespace

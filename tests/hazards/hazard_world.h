@@ -27,8 +27,7 @@ inline const std::vector<std::string> kProtestorParameters = {
 // start-up, which needs a whole authored level.
 class HazardWorld {
  public:
-  explicit HazardWorld(EngineConfig config = {})
-      : world_([this](Scene& s) { Build(s); }, config) {
+  explicit HazardWorld(EngineConfig config = {}) : world_([this](Scene& s) { Build(s); }, config) {
     GameManager::instance = hub;
     UIManager::instance = hud;
     hub->president = president;

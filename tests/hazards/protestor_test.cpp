@@ -7,14 +7,16 @@
 #include <set>
 #include <string>
 
+#include "engine/core/component_registry.h"
+#include "game_components.h"
 #include "hazards/hazard_world.h"
 
 namespace motorcade {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::HazardWorld;
+using ::testing::IsEmpty;
 using testing::kFrame;
 using Type = Protestor::ProtestorType;
 
@@ -43,6 +45,22 @@ TEST(ProtestorStart, DrawsItsTuningAndFindsItsRig) {
     }
   }
   EXPECT_EQ(attackTypes, (std::set<int>{1, 2}));
+}
+
+TEST(ProtestorStart, ScenesSetItsFieldsAndTheTriggersByName) {
+  ComponentRegistry registry;
+  RegisterAllComponents(registry);
+  const ComponentType* type = registry.Find("Protestor");
+  ASSERT_NE(type, nullptr);
+  for (const char* field :
+       {"protestorType", "speedNow", "fieldOfView", "animIsRunning", "canFollow", "isAttacking",
+        "isFollowing", "animator", "ragdollBodies", "ragdollColliders", "attackType"}) {
+    EXPECT_NE(type->FindField(field), nullptr) << field;
+  }
+  for (const char* name : {"AnimationTriggerManager", "Barrier", "Crashable", "Money",
+                           "FinishTrigger", "SecurityGuard"}) {
+    EXPECT_NE(registry.Find(name), nullptr) << name;
+  }
 }
 
 class ProtestorTest : public ::testing::Test {
@@ -239,7 +257,9 @@ TEST_F(ProtestorTest, KnockedDownProtestorFallsAndLeavesTheContacts) {
   box.isTrigger = true;
   box.size = {6, 6, 6};
   auto& sensor = sensorObject.AddComponent<Sensor>();
-  const auto ownContacts = [&] { return std::count(sensor.entered.begin(), sensor.entered.end(), &capsule); };
+  const auto ownContacts = [&] {
+    return std::count(sensor.entered.begin(), sensor.entered.end(), &capsule);
+  };
 
   sensorObject.transform().SetPosition({0, 0, 8});
   w.Step();

@@ -15,8 +15,8 @@ namespace motorcade {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::HazardWorld;
+using ::testing::IsEmpty;
 using Type = Protestor::ProtestorType;
 
 // Triggers stand along the road far from each other; a car or protestor touches one by being
