@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/ref.h"
 #include "engine/math/color.h"
@@ -26,21 +25,45 @@ class GameObject;
 // (the loader adds the file and the JSON pointer) and the resolution of references.
 class FieldReader {
  public:
+  // Tells whether a candidate component has the field's C++ type (which may be a base class).
+  using ComponentMatch = bool (*)(const Component&);
+
   virtual ~FieldReader() = default;
   // Refuses the value being read: `expected` says what would have been accepted.
   [[noreturn]] virtual void Fail(const std::string& expected) = 0;
   // Array elements: the loader extends its JSON pointer while an element is read.
   virtual void EnterIndex(std::size_t index) = 0;
   virtual void LeaveIndex() = 0;
+  // Object members (records inside assets and fields): the same for a key.
+  virtual void EnterKey(const std::string& key) { (void)key; }
+  virtual void LeaveKey() {}
   // References: each returns the target or refuses the value (null JSON reads as none).
   virtual GameObject* ResolveObject(const nlohmann::json& ref) = 0;
+  // A component whose dynamic type is exactly `type`.
   virtual Component* ResolveComponent(const nlohmann::json& ref, std::type_index type,
                                       const std::string& typeName) = 0;
+  // A component that `matches` accepts; readers that cannot test candidates fall back to the
+  // exact type.
+  virtual Component* ResolveComponentMatching(const nlohmann::json& ref, ComponentMatch matches,
+                                              std::type_index type, const std::string& typeName) {
+    (void)matches;
+    return ResolveComponent(ref, type, typeName);
+  }
   virtual TemplateRef ResolveTemplate(const nlohmann::json& ref) = 0;
   // Assets outside the scene (audio clips, the upgrade tables), by their C++ type.
   virtual std::shared_ptr<const void> ResolveAsset(const nlohmann::json& ref,
                                                    std::type_index type) = 0;
 };
+
+// A JSON number as a finite 32-bit float, or a refusal (a double outside the float range must
+// never be narrowed: the conversion is undefined).
+inline float ReadFiniteFloat(const nlohmann::json& v, FieldReader& r, const std::string& expected) {
+  if (!v.is_number()) r.Fail(expected);
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
+    r.Fail(expected + " (finite 32-bit floats)");
+  return static_cast<float>(d);
+}
 
 // How a field type is read from and written to JSON. Specialise for new field types.
 template <class T, class Enable = void>
@@ -68,6 +91,8 @@ struct FieldCodec<int32_t> {
   static std::string TypeName() { return "int"; }
   static void Read(const nlohmann::json& v, int32_t& out, FieldReader& r) {
     if (!v.is_number_integer()) r.Fail("a 32-bit integer");
+    if (v.is_number_unsigned() && v.get<uint64_t>() > uint64_t{std::numeric_limits<int32_t>::max()})
+      r.Fail("a 32-bit integer (this one does not fit)");
     const auto wide = v.get<int64_t>();
     if (wide < std::numeric_limits<int32_t>::min() || wide > std::numeric_limits<int32_t>::max())
       r.Fail("a 32-bit integer (this one does not fit)");
@@ -80,11 +105,7 @@ template <>
 struct FieldCodec<float> {
   static std::string TypeName() { return "float"; }
   static void Read(const nlohmann::json& v, float& out, FieldReader& r) {
-    if (!v.is_number()) r.Fail("a number");
-    const double d = v.get<double>();
-    if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max())
-      r.Fail("a finite 32-bit float");
-    out = static_cast<float>(d);
+    out = ReadFiniteFloat(v, r, "a number");
   }
   static nlohmann::json Write(float v) { return v; }
 };
@@ -103,10 +124,10 @@ template <>
 struct FieldCodec<Vec3> {
   static std::string TypeName() { return "vec3"; }
   static void Read(const nlohmann::json& v, Vec3& out, FieldReader& r) {
-    if (!v.is_array() || v.size() != 3 || !v[0].is_number() || !v[1].is_number() ||
-        !v[2].is_number())
-      r.Fail("an array of three numbers [x, y, z]");
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+    const std::string expected = "an array of three numbers [x, y, z]";
+    if (!v.is_array() || v.size() != 3) r.Fail(expected);
+    out = {ReadFiniteFloat(v[0], r, expected), ReadFiniteFloat(v[1], r, expected),
+           ReadFiniteFloat(v[2], r, expected)};
   }
   static nlohmann::json Write(Vec3 v) { return {v.x, v.y, v.z}; }
 };
@@ -115,9 +136,9 @@ template <>
 struct FieldCodec<Vec2> {
   static std::string TypeName() { return "vec2"; }
   static void Read(const nlohmann::json& v, Vec2& out, FieldReader& r) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
-      r.Fail("an array of two numbers [x, y]");
-    out = {v[0].get<float>(), v[1].get<float>()};
+    const std::string expected = "an array of two numbers [x, y]";
+    if (!v.is_array() || v.size() != 2) r.Fail(expected);
+    out = {ReadFiniteFloat(v[0], r, expected), ReadFiniteFloat(v[1], r, expected)};
   }
   static nlohmann::json Write(Vec2 v) { return {v.x, v.y}; }
 };
@@ -138,13 +159,11 @@ template <>
 struct FieldCodec<Color> {
   static std::string TypeName() { return "colour"; }
   static void Read(const nlohmann::json& v, Color& out, FieldReader& r) {
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
-      r.Fail("an array of three or four numbers [r, g, b, a] from 0 to 1");
-    for (const auto& c : v) {
-      if (!c.is_number()) r.Fail("an array of three or four numbers [r, g, b, a] from 0 to 1");
-    }
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(),
-           v.size() == 4 ? v[3].get<float>() : 1.0f};
+    const std::string expected = "an array of three or four numbers [r, g, b, a] from 0 to 1";
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) r.Fail(expected);
+    out = {ReadFiniteFloat(v[0], r, expected), ReadFiniteFloat(v[1], r, expected),
+           ReadFiniteFloat(v[2], r, expected),
+           v.size() == 4 ? ReadFiniteFloat(v[3], r, expected) : 1.0f};
   }
   static nlohmann::json Write(Color c) { return {c.r, c.g, c.b, c.a}; }
 };
@@ -153,9 +172,15 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string TypeName() { return "enum"; }
   static void Read(const nlohmann::json& v, E& out, FieldReader& r) {
-    if (v.is_number_integer()) {
-      out = static_cast<E>(v.get<int>());
-      return;
+    // An integer outside the named values (or outside 32 bits) would make an enum value the
+    // code never handles.
+    if (v.is_number_integer() && !(v.is_number_unsigned() && v.get<uint64_t>() > INT32_MAX)) {
+      const int64_t i = v.get<int64_t>();
+      if (i >= INT32_MIN && i <= INT32_MAX &&
+          (EnumNames<E>::count == 0 || (i >= 0 && i < EnumNames<E>::count))) {
+        out = static_cast<E>(static_cast<int32_t>(i));
+        return;
+      }
     }
     if (v.is_string()) {
       for (int i = 0; i < EnumNames<E>::count; ++i) {
@@ -209,7 +234,7 @@ struct FieldCodec<Ref<GameObject>> {
 
 // A reference to a component of type T on an object of the same scene or template.
 template <class T>
-  requires std::is_base_of_v<Component, T>
+requires std::is_base_of_v<Component, T>
 struct FieldCodec<Ref<T>> {
   static std::string TypeName() { return "component reference"; }
   static void Read(const nlohmann::json& v, Ref<T>& out, FieldReader& r) {
@@ -217,7 +242,9 @@ struct FieldCodec<Ref<T>> {
       out.reset();
       return;
     }
-    Component* c = r.ResolveComponent(v, typeid(T), TypeName());
+    Component* c = r.ResolveComponentMatching(
+        v, [](const Component& candidate) { return dynamic_cast<const T*>(&candidate) != nullptr; },
+        typeid(T), TypeName());
     T* t = dynamic_cast<T*>(c);
     if (c != nullptr && t == nullptr) r.Fail("a reference to a component of the field's type");
     out = Ref<T>(t);

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace motorcade {
+
+class ContentChecks;
+
+// The rules the game's code relies on in every level, its menus and its templates. A rule
+// applies once the classes it names are registered, so each game subsystem's rules switch on
+// as the subsystem arrives.
+void AddAuthoringContract(ContentChecks& checks);
+
+}  // namespace motorcade

@@ -1,0 +1,105 @@
+#include "engine/content/content_rules.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "engine/content/content_fixture.h"
+
+namespace motorcade::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::UnorderedElementsAre;
+
+struct Tagless : Component {};
+struct Owner : Component {
+  std::vector<Ref<GameObject>> buttons;
+  Ref<GameObject> menu;
+};
+struct Clips : Component {
+  std::vector<std::string> names;
+};
+
+class ContentRulesTest : public ContentTest {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"Bar", "Slider", "Image", "Camera", "Slot"}) {
+      components_.Add<Tagless>(name);
+    }
+    components_.Add<Owner>("Owner").Field("buttons", &Owner::buttons).Field("menu", &Owner::menu);
+    components_.Add<Clips>("Clips").Field("names", &Clips::names);
+    Write("build.json", R"({"scenes": ["scenes/A.json"]})");
+  }
+  std::vector<std::string> Check(const ContentChecks& checks) {
+    auto library = Library();
+    return CheckContent(*library, checks);
+  }
+};
+
+TEST_F(ContentRulesTest, TagShapeAndStructureRulesReportEachMissingPart) {
+  Write("scenes/A.json", R"({"objects": [
+    {"name": "Cam", "tag": "MainCamera"},
+    {"name": "Cam2", "tag": "MainCamera", "components": [{"type": "Camera"}]},
+    {"name": "Slots", "tag": "Holder", "children": [{"name": "S0", "components": [{"type": "Slot"}]}, {"name": "S1"}]},
+    {"name": "Car", "children": [{"name": "HP", "components": [{"type": "Bar"}, {"type": "Slider"}],
+                                  "children": [{"name": "Back", "components": [{"type": "Image"}]}, {"name": "Fill"}]}]}
+  ]})");
+  ContentChecks checks;
+  using namespace content_rules;
+  checks.Add(ExactlyOneTagged("MainCamera", {.components = {"Camera"}}));
+  checks.Add(ExactlyOneTagged("FinishTrigger", {}));
+  checks.Add(EachChildOfTagged("Holder", "Slot"));
+  checks.Add(
+      EveryCarrying("Bar", {.components = {"Slider"}, .children = {{0, "Image"}, {1, "Image"}}}));
+  checks.Add(ExactlyOneTagged("Car", {.components = {"NotRegisteredYet"}}));  // skipped
+  EXPECT_THAT(
+      Check(checks),
+      ElementsAre("scenes/A.json: expected exactly one object tagged \"MainCamera\", found 2",
+                  "scenes/A.json: the MainCamera \"Cam\" has no Camera component",
+                  "scenes/A.json: expected exactly one object tagged \"FinishTrigger\", found 0",
+                  "scenes/A.json: child of the Holder \"Slots/S1\" has no Slot component",
+                  "scenes/A.json: Bar \"Car/HP\": child 1 \"Fill\" has no Image component"));
+}
+
+TEST_F(ContentRulesTest, ReferenceAndAssetRulesFollowAuthoredReferences) {
+  Write("templates/Good.json", R"({"name": "Good", "components": [{"type": "Camera"}]})");
+  Write("templates/Plain.json", R"({"name": "Plain"})");
+  Write("upgrades.json",
+        R"({"levels": [{"car": "templates/Good.json"}, {"car": "templates/Plain.json"}, {}]})");
+  Write("scenes/A.json", R"({"objects": [
+    {"name": "Hud", "components": [{"type": "Owner", "fields": {"buttons": ["B1", "B2"], "menu": "Menu"}}]},
+    {"name": "B1", "components": [{"type": "Slider"}], "children": [{"name": "V", "components": [{"type": "Image"}]}]},
+    {"name": "B2", "components": [{"type": "Slider"}], "children": [{"name": "V", "components": [{"type": "Image"}]}]},
+    {"name": "Menu", "components": [{"type": "Clips", "fields": {"names": ["Intro", "LevelFailed"]}}]}
+  ]})");
+  ContentChecks checks;
+  using namespace content_rules;
+  checks.Add(ReferencedBy("Owner", {"buttons"},
+                          {.components = {"Slider"}, .children = {{0, "Image"}, {1, "Image"}}}));
+  checks.Add(ReferencedMentions("Owner", "menu", "Clips", "LevelFailed"));
+  checks.Add(ReferencedMentions("Owner", "menu", "Clips", "LevelSuccess"));
+  checks.Add(AssetTemplates("upgrades.json", {{"/levels", "car", {.components = {"Camera"}}}}));
+  EXPECT_THAT(
+      Check(checks),
+      UnorderedElementsAre(
+          "scenes/A.json: Owner.buttons \"B1\" has no child 1 (expected one with a Image "
+          "component)",
+          "scenes/A.json: Owner.buttons \"B2\" has no child 1 (expected one with a Image "
+          "component)",
+          "scenes/A.json: Owner.menu \"Menu\" has no Clips with \"LevelSuccess\"",
+          "templates/Plain.json: template of /levels/1/car \"Plain\" has no Camera component",
+          "upgrades.json: /levels/2/car: expected the name of a template"));
+}
+
+TEST_F(ContentRulesTest, CompleteContentHasNoProblems) {
+  Write(
+      "scenes/A.json",
+      R"({"objects": [{"name": "Cam", "tag": "MainCamera", "components": [{"type": "Camera"}]}]})");
+  ContentChecks checks;
+  checks.Add(content_rules::ExactlyOneTagged("MainCamera", {.components = {"Camera"}}));
+  EXPECT_THAT(Check(checks), IsEmpty());
+}
+
+}  // namespace
+}  // namespace motorcade::testing
