@@ -20,7 +20,7 @@ class SocialSdk;
 struct EngineConfig {
   uint32_t seed = 1;
   Vec2 screenSize{1080, 1920};  // pixels; a portrait phone screen
-  float physicsStep = 1.0f / 120.0f;  // seconds per fixed physics step
+  float physicsStep = 1.0f / 60.0f;  // seconds per fixed physics step
 };
 
 // The host engine: clock, random, log, input, persistent store, the two SDKs, the scene list and

@@ -243,7 +243,15 @@ struct FieldCodec<Ref<T>> {
       return;
     }
     Component* c = r.ResolveComponentMatching(
-        v, [](const Component& candidate) { return dynamic_cast<const T*>(&candidate) != nullptr; },
+        v,
+        [](const Component& candidate) {
+          if constexpr (std::is_same_v<T, Component>) {
+            (void)candidate;
+            return true;
+          } else {
+            return dynamic_cast<const T*>(&candidate) != nullptr;
+          }
+        },
         typeid(T), TypeName());
     T* t = dynamic_cast<T*>(c);
     if (c != nullptr && t == nullptr) r.Fail("a reference to a component of the field's type");

@@ -1,5 +1,6 @@
 #include "engine/physics/physics_world.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -49,6 +50,8 @@ int MaskOf(int group) {
 constexpr float kAngularDamping = 0.05f;
 // Longer frames lose the rest of their time rather than run ever more steps.
 constexpr int kMaxStepsPerFrame = 8;
+// Steps after a move in which a collider's broadphase bounds are still refreshed.
+constexpr int kRefreshSteps = kMaxStepsPerFrame;
 
 btVector3 ToBt(Vec3 v) {
   return {v.x, v.y, v.z};
@@ -138,8 +141,10 @@ struct ColliderEntry {
   Vec3 position;
   Quat rotation;
   bool posed = false;
+  int refreshSteps = 0;       // steps left in which its bounds are refreshed though it stands still
   BodyEntry* body = nullptr;  // the body whose compound carries this solid collider
   btTransform poseInBody = btTransform::getIdentity();
+  std::vector<std::pair<uint64_t, uint64_t>>* touching = nullptr;  // the world's list this step
 };
 
 struct BodyEntry {
@@ -165,6 +170,38 @@ struct BodyEntry {
 using physics_detail::BodyEntry;
 using physics_detail::ColliderEntry;
 
+namespace {
+
+// Bullet's narrowphase for one broadphase pair. Two collider objects only ever pair when one is a
+// trigger (see the filter groups): they need a yes-or-no overlap, not contact points, so a
+// GJK distance query serves and no manifold is kept. Everything else (bodies against bodies and
+// solid colliders) goes to Bullet's own contact generation.
+void TouchCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                   const btDispatcherInfo& info) {
+  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+  if (a->getUserIndex() != kColliderTag || b->getUserIndex() != kColliderTag) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  const auto* ea = static_cast<const ColliderEntry*>(a->getUserPointer());
+  const auto* eb = static_cast<const ColliderEntry*>(b->getUserPointer());
+  const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
+  const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
+  const btTransform& ta = a->getWorldTransform();
+  const btTransform& tb = b->getWorldTransform();
+  btGjkEpaSolver2::sResults result;
+  // Distance measures between the shapes' cores; the margins lie around them. It answers false
+  // when the cores themselves overlap.
+  const bool separateCores =
+      btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), result);
+  if (!separateCores || result.distance <= sa->getMargin() + sb->getMargin()) {
+    ea->touching->emplace_back(std::min(ea->id, eb->id), std::max(ea->id, eb->id));
+  }
+}
+
+}  // namespace
+
 struct PhysicsWorld::Impl {
   using Pair = std::pair<uint64_t, uint64_t>;  // creation ids, lower first
   struct Begin {
@@ -183,13 +220,25 @@ struct PhysicsWorld::Impl {
   uint64_t nextId = 1;
   bool anyGone = false;
   std::vector<Pair> overlaps;  // sorted; pairs overlapping after the last step
+  std::vector<Pair> touching;  // filled by TouchCallback during the step
+  std::vector<uint64_t> left;  // colliders that left the world since the last step
   std::vector<Begin> pending;  // begun during this frame's steps, in order
   std::set<Pair> pendingPairs;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once bodies are rebuilt
 
-  Impl() { world.setGravity(ToBt(kGravity)); }
+  Impl() {
+    world.setGravity(ToBt(kGravity));
+    world.setForceUpdateAllAabbs(false);
+    dispatcher.setNearCallback(&TouchCallback);
+  }
 
   ~Impl() {
+    // Emptying the pair cache in one pass first keeps each removal below from scanning every
+    // remaining pair.
+    struct RemoveAll : btOverlapCallback {
+      bool processOverlap(btBroadphasePair&) override { return true; }
+    } removeAll;
+    broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&removeAll, &dispatcher);
     for (auto& b : bodies) {
       if (b->inWorld) world.removeRigidBody(b->body.get());
     }
@@ -198,8 +247,16 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  void ForgetPairsOf(uint64_t id) {
-    std::erase_if(overlaps, [id](const Pair& p) { return p.first == id || p.second == id; });
+  // Colliders that left the world since the last step lose their overlaps before the next
+  // comparison, so meeting again begins anew. Batched: a scene unload forgets thousands at once.
+  void ForgetLeftColliders() {
+    if (left.empty()) return;
+    std::sort(left.begin(), left.end());
+    const auto gone = [this](uint64_t id) {
+      return std::binary_search(left.begin(), left.end(), id);
+    };
+    std::erase_if(overlaps, [&gone](const Pair& p) { return gone(p.first) || gone(p.second); });
+    left.clear();
   }
 
   void RemoveObject(ColliderEntry& e) {
@@ -301,11 +358,17 @@ struct PhysicsWorld::Impl {
       }
 
       if (reAdd && e.inWorld) RemoveObject(e);
+      // A broadphase leaf left alone for two steps moves to the static tree, and back on its
+      // next move: both cost a tree insertion. Objects moved once a frame would do that every
+      // frame when a frame runs several steps, so their bounds are refreshed (cheaply, unchanged)
+      // in the steps between.
+      if (moved || reAdd) e.refreshSteps = kRefreshSteps;
       if (!e.inWorld) {
         AddObject(e);
-      } else if (moved) {
+      } else if (e.refreshSteps > 0) {
         world.updateSingleAabb(e.object.get());
       }
+      if (e.refreshSteps > 0) --e.refreshSteps;
     }
   }
 
@@ -422,26 +485,11 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // Pairs of collider objects that touch after the step. Bullet keeps one manifold per
-  // collision algorithm, not per pair, so pairs are de-duplicated here.
+  // Collider pairs found touching during the step (see TouchCallback), in creation-id order.
+  // Bullet may visit a pair more than once, so they are de-duplicated here.
   void CollectOverlaps() {
     std::vector<Pair> now;
-    const int count = dispatcher.getNumManifolds();
-    for (int i = 0; i < count; ++i) {
-      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
-      const btCollisionObject* a = m->getBody0();
-      const btCollisionObject* b = m->getBody1();
-      if (a->getUserIndex() != kColliderTag || b->getUserIndex() != kColliderTag) continue;
-      const auto* ea = static_cast<const ColliderEntry*>(a->getUserPointer());
-      const auto* eb = static_cast<const ColliderEntry*>(b->getUserPointer());
-      if (!ea->collider || !eb->collider) continue;
-      if (!ea->collider->isTrigger && !eb->collider->isTrigger) continue;
-      bool touching = false;
-      for (int p = 0; p < m->getNumContacts() && !touching; ++p) {
-        touching = m->getContactPoint(p).getDistance() <= 0;
-      }
-      if (touching) now.emplace_back(std::min(ea->id, eb->id), std::max(ea->id, eb->id));
-    }
+    now.swap(touching);
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
 
@@ -471,6 +519,7 @@ float PhysicsWorld::fixedStep() const {
 }
 
 std::size_t PhysicsWorld::overlappingPairCount() const {
+  impl_->ForgetLeftColliders();
   return impl_->overlaps.size();
 }
 
@@ -481,8 +530,12 @@ void PhysicsWorld::Register(Collider& collider) {
   entry->object = std::make_unique<btCollisionObject>();
   entry->object->setUserIndex(kColliderTag);
   entry->object->setUserPointer(entry.get());
-  // Moved by transform: it must never fall asleep, or Bullet stops testing its pairs.
-  entry->object->setActivationState(DISABLE_DEACTIVATION);
+  entry->touching = &impl_->touching;
+  // Bullet refreshes only awake objects' bounds each step, and a broadphase leaf that is left
+  // alone settles into its static tree. Collider objects therefore stay asleep and get their
+  // bounds refreshed here when they move; their pairs are tested by TouchCallback, which does
+  // not look at sleep.
+  entry->object->forceActivationState(ISLAND_SLEEPING);
   collider.entry_ = entry.get();
   collider.creationId_ = entry->id;
   impl_->colliders.push_back(std::move(entry));
@@ -493,7 +546,7 @@ void PhysicsWorld::SetLive(Collider& collider, bool live) {
   collider.entry_->live = live;
   // Leaving the world ends its overlaps, so meeting again (even before the next step) begins
   // anew.
-  if (!live) impl_->ForgetPairsOf(collider.entry_->id);
+  if (!live) impl_->left.push_back(collider.entry_->id);
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
@@ -541,6 +594,7 @@ void PhysicsWorld::OnPhysics(float dt) {
 void PhysicsWorld::RunStep() {
   Impl& w = *impl_;
   const float step = fixedStep();
+  w.ForgetLeftColliders();
   w.DropGone();
   w.SyncColliders();
   w.SyncBodies(step);

@@ -1,0 +1,250 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+
+#include "engine/physics/physics_fixture.h"
+
+namespace motorcade {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+using RigidbodyTest = PhysicsTest;
+
+Rigidbody& Body(GameObject& o, bool gravity = true) {
+  auto& body = o.AddComponent<Rigidbody>();
+  body.useGravity = gravity;
+  return body;
+}
+
+struct ConstraintCase {
+  const char* name;
+  int mask;
+  bool holdsHeightAndTilt;
+};
+void PrintTo(const ConstraintCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ConstraintTest : public PhysicsTest, public ::testing::WithParamInterface<ConstraintCase> {};
+
+// A guard turned 30 degrees is struck high and off-centre by a kinematic car driving sideways.
+// Mask 84 keeps its height and its x and z rotation exactly; it still slides and may turn about
+// y. Without the mask gravity pulls it down.
+TEST_P(ConstraintTest, FrozenAxesHoldUnderASidewaysPush) {
+  const ConstraintCase& c = GetParam();
+  GameObject& guard = Object("guard", {0, 0.5f, 0});
+  guard.transform().SetRotation(Quat::Euler(0, 30, 0));
+  Box(guard, false, {1, 1, 2});
+  Rigidbody& body = Body(guard);
+  body.constraints = static_cast<RigidbodyConstraints>(c.mask);
+  const Quat start = guard.transform().rotation();
+
+  GameObject& car = Object("car", {-3, 1.2f, 0.6f});
+  Box(car, false);
+  Body(car).isKinematic = true;
+
+  for (int frame = 0; frame < 90; ++frame) {
+    car.transform().SetPosition(car.transform().position() + Vec3{4.0f * kFrame, 0, 0});
+    Frames(1);
+  }
+  const Vec3 p = guard.transform().position();
+  const Quat q = guard.transform().rotation();
+  if (c.holdsHeightAndTilt) {
+    EXPECT_GT(p.x, 0.5f) << "the car pushed the guard sideways";
+    EXPECT_EQ(p.y, 0.5f);
+    EXPECT_EQ(q.x, start.x);
+    EXPECT_EQ(q.z, start.z);
+    EXPECT_EQ(body.velocity().y, 0.0f);
+    EXPECT_EQ(body.angularVelocity().x, 0.0f);
+    EXPECT_EQ(body.angularVelocity().z, 0.0f);
+  } else {
+    EXPECT_LT(p.y, 0.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConstraintTest,
+                         ::testing::Values(ConstraintCase{"Mask84", 84, true},
+                                           ConstraintCase{"Free", 0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Velocity set by code on a frozen axis reads and stays zero.
+TEST_F(RigidbodyTest, FrozenAxesZeroAWrittenVelocity) {
+  GameObject& guard = Object("guard", {0, 0, 0});
+  Box(guard, false);
+  Rigidbody& body = Body(guard);
+  body.constraints = RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotationX |
+                     RigidbodyConstraints::FreezeRotationZ;
+  body.SetVelocity({1, 5, 2});
+  body.SetAngularVelocity({3, 1, 3});
+  EXPECT_EQ(body.velocity().y, 0.0f);
+  Frames(10);
+  EXPECT_EQ(guard.transform().position().y, 0.0f);
+  EXPECT_NEAR(guard.transform().position().x, 10 * kFrame, 1e-4f);
+  EXPECT_EQ(body.angularVelocity().x, 0.0f);
+  EXPECT_EQ(body.angularVelocity().z, 0.0f);
+  EXPECT_NEAR(body.angularVelocity().y, 1.0f, 0.1f);
+}
+
+// Drag 10 at the engine's fixed step: v <- v / (1 + 10 dt) each step, x advancing by each
+// step's slowed speed.
+TEST_F(RigidbodyTest, DragSlowsAsDocumented) {
+  GameObject& guard = Object("guard", {0, 0, 0});
+  Box(guard, false);
+  Rigidbody& body = Body(guard, false);
+  body.drag = 10;
+  body.SetVelocity({6, 0, 0});
+  const float dt = scene().System<PhysicsWorld>().fixedStep();
+
+  Frames(30);
+  const uint64_t steps = scene().System<PhysicsWorld>().stepCount();
+  ASSERT_GT(steps, 0u);
+  double v = 6;
+  double x = 0;
+  for (uint64_t i = 0; i < steps; ++i) {
+    v /= 1 + 10.0 * dt;
+    x += v * dt;
+  }
+  EXPECT_NEAR(body.velocity().x, v, 1e-4 * 6);
+  EXPECT_NEAR(guard.transform().position().x, x, 1e-3);
+  EXPECT_LT(body.velocity().x, 6 * std::exp(-10 * 0.5) * 1.5) << "about e^(-10 t) after 0.5 s";
+}
+
+// A kinematic body ignores gravity and follows its transform, pushing a dynamic one aside.
+TEST_F(RigidbodyTest, KinematicBodiesDoNotFallAndPush) {
+  GameObject& wall = Object("wall", {0, 2, 0});
+  Box(wall, false);
+  Body(wall).isKinematic = true;
+  GameObject& crate = Object("crate", {1.5f, 2, 0});
+  Box(crate, false);
+  Body(crate, false);
+
+  Frames(30);
+  EXPECT_EQ(wall.transform().position(), (Vec3{0, 2, 0}));
+  EXPECT_EQ(crate.transform().position(), (Vec3{1.5f, 2, 0}));
+  for (int i = 0; i < 30; ++i) {
+    wall.transform().SetPosition(wall.transform().position() + Vec3{2 * kFrame, 0, 0});
+    Frames(1);
+  }
+  EXPECT_NEAR(wall.transform().position().x, 1.0f, 1e-5f) << "nothing pushes a kinematic body";
+  EXPECT_EQ(wall.transform().position().y, 2.0f);
+  EXPECT_GT(crate.transform().position().x, 1.9f) << "the crate was pushed ahead of the wall";
+}
+
+// A ragdoll part drops onto the road and rests on it; two guards placed overlapping by code are
+// pushed apart.
+TEST_F(RigidbodyTest, SolidContacts) {
+  GameObject& road = Object("road", {0, -0.5f, 0});
+  Box(road, false, {20, 1, 20});
+  GameObject& limb = Object("limb", {0, 3, 0});
+  limb.AddComponent<CapsuleCollider>().radius = 0.2f;
+  Body(limb);
+  GameObject& left = Object("left", {-0.3f, 0.5f, 5});
+  Box(left, false);
+  Body(left);
+  GameObject& right = Object("right", {0.3f, 0.5f, 5});
+  Box(right, false);
+  Body(right);
+
+  Frames(180);
+  EXPECT_GT(limb.transform().position().y, 0.15f);
+  EXPECT_LT(limb.transform().position().y, 1.05f);
+  EXPECT_GT(right.transform().position().x - left.transform().position().x, 0.95f);
+  EXPECT_NEAR(left.transform().position().y, 0.5f, 0.05f);
+}
+
+// Removed from its object mid-run (the knock-down removes a protestor's body from inside a
+// contact callback): the body leaves the world at the end of the frame and the object stays where
+// it was, its collider still taking part as a body-less one.
+TEST_F(RigidbodyTest, BodyRemovedAtRunTime) {
+  GameObject& barrier = Object("barrier", {0, -6, 0});
+  Box(barrier, true, {4, 1, 4});
+  GameObject& protestor = Object("protestor", {0, 0, 0});
+  Box(protestor, false);
+  Rigidbody& body = Body(protestor);
+  Record(protestor);
+  GameObject& car = Object("car", {5, 0, 0});
+  Box(car, true);
+  Record(car).onContact = [&](Collider&) { scene().Destroy(body); };
+
+  Frames(10);
+  const float falling = protestor.transform().position().y;
+  EXPECT_LT(falling, 0.0f);
+  car.transform().SetPosition({0.5f, falling, 0});
+  Frames(1);
+  EXPECT_THAT(TakeLog(), ElementsAre("protestor.rec <- car", "car.rec <- protestor"));
+  EXPECT_EQ(protestor.GetComponent<Rigidbody>(), nullptr);
+  const float stopped = protestor.transform().position().y;
+  Frames(60);
+  EXPECT_EQ(protestor.transform().position().y, stopped);
+  EXPECT_THAT(TakeLog(), IsEmpty()) << "still overlapping the car: no new beginning";
+
+  protestor.transform().SetPosition({0, -6, 0});
+  Frames(1);
+  EXPECT_THAT(TakeLog(), ElementsAre("protestor.rec <- barrier"));
+}
+
+// Ragdoll toggling: bodies switch between kinematic and dynamic, colliders are switched on and
+// off, the object's own collider and body go.
+TEST_F(RigidbodyTest, SwitchingKinematicAtRunTime) {
+  GameObject& road = Object("road", {0, -0.5f, 0});
+  Box(road, false, {20, 1, 20});
+  GameObject& torso = Object("torso", {0, 2, 0});
+  BoxCollider& torsoBox = Box(torso, false, {0.4f, 0.6f, 0.3f});
+  torsoBox.SetEnabled(false);
+  Rigidbody& torsoBody = Body(torso);
+  torsoBody.isKinematic = true;
+
+  Frames(30);
+  EXPECT_EQ(torso.transform().position().y, 2.0f);
+  torsoBody.isKinematic = false;
+  torsoBox.SetEnabled(true);
+  Frames(120);
+  EXPECT_NEAR(torso.transform().position().y, 0.3f, 0.1f);
+}
+
+// The same scene and inputs give bit-identical poses, frame by frame.
+TEST(PhysicsDeterminism, SameRunTwiceGivesIdenticalPoses) {
+  const auto run = [] {
+    Engine engine;
+    engine.scenes().Add("pile", [](Scene& scene) {
+      GameObject& road = scene.CreateObject("road");
+      road.transform().SetPosition({0, -0.5f, 0});
+      road.AddComponent<BoxCollider>().size = {20, 1, 20};
+      for (int i = 0; i < 6; ++i) {
+        GameObject& o = scene.CreateObject("crate");
+        o.transform().SetPosition({0.3f * static_cast<float>(i % 2), 1.0f + 1.1f * i, 0.1f * i});
+        o.transform().SetRotation(Quat::Euler(0, 17.0f * i, 5));
+        if (i % 2 == 0) {
+          o.AddComponent<BoxCollider>();
+        } else {
+          o.AddComponent<SphereCollider>();
+        }
+        o.AddComponent<Rigidbody>().drag = 0.5f * i;
+      }
+    });
+    engine.LoadScene(0);
+    std::vector<std::pair<Vec3, Quat>> poses;
+    for (int frame = 0; frame < 120; ++frame) {
+      engine.Step(1.0f / 60.0f);
+      for (const auto& o : engine.scene().objects()) {
+        poses.emplace_back(o->transform().position(), o->transform().rotation());
+      }
+    }
+    return poses;
+  };
+  const auto first = run();
+  const auto second = run();
+  ASSERT_EQ(first.size(), second.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    ASSERT_EQ(first[i].first, second[i].first) << "pose " << i;
+    ASSERT_EQ(first[i].second, second[i].second) << "pose " << i;
+  }
+  EXPECT_NE(first.front().first, first.back().first) << "the crates moved";
+}
+
+}  // namespace
+}  // namespace motorcade
