@@ -1,5 +1,7 @@
 #include "game_components.h"
 
+#include "analytics/register_analytics.h"
+#include "effects/register_effects.h"
 #include "engine/core/component_registry.h"
 #include "engine/engine_components.h"
 #include "flow/register_progression.h"
@@ -11,6 +13,8 @@ namespace motorcade {
 void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterEngineComponents(registry);
   RegisterServicesComponents(registry);
+  RegisterEffectsComponents(registry);
+  RegisterAnalyticsComponents(registry);
   RegisterHazardsComponents(registry);
   RegisterProgressionComponents(registry);
 }
