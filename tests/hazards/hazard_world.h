@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "effects/particle_manager.h"
 #include "engine/animation/animator.h"
 #include "engine/core/engine.h"
+#include "engine/particles/particle_effect.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
@@ -30,6 +32,7 @@ class HazardWorld {
   explicit HazardWorld(EngineConfig config = {}) : world_([this](Scene& s) { Build(s); }, config) {
     GameManager::instance = hub;
     UIManager::instance = hud;
+    ParticleManager::instance = particles;
     hub->president = president;
   }
 
@@ -76,6 +79,7 @@ class HazardWorld {
   GameManager* hub = nullptr;
   UIManager* hud = nullptr;
   President* president = nullptr;
+  ParticleManager* particles = nullptr;  // its knock-down list holds one "Blood" effect
 
  private:
   void Build(Scene& s) {
@@ -88,6 +92,14 @@ class HazardWorld {
     auto& label = hudObject.AddComponent<Text>();
     hud->moneyCount = label;
     hud->textLevel = label;
+    GameObject& effects = s.CreateObject("Effects");
+    particles = &effects.AddComponent<ParticleManager>();
+    particles->PSList_ProtestorBlood = {
+        std::make_shared<Template>("Blood", [](Scene& scene, Transform* parent) -> GameObject& {
+          GameObject& o = scene.CreateObject("Blood", parent);
+          o.AddComponent<ParticleEffect>().looping = true;
+          return o;
+        })};
     GameObject& car = s.CreateObject("President");
     car.SetTag("President");
     president = &car.AddComponent<President>();

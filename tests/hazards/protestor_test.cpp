@@ -270,6 +270,11 @@ TEST_F(ProtestorTest, KnockedDownProtestorFallsAndLeavesTheContacts) {
   // What a car does when it knocks a protestor down.
   p.ToggleRagdoll(true);
   p.canFollow = false;
+  ASSERT_EQ(p.transform().childCount(), 3) << "a hit effect plays on the protestor";
+  const GameObject& blood = p.transform().children().back()->gameObject();
+  EXPECT_EQ(blood.name(), "Blood");
+  EXPECT_EQ(blood.transform().position(), (Vec3{0, 0.8f, 8}));
+  EXPECT_FALSE(blood.GetComponent<ParticleEffect>()->looping);
   w.Step();
   EXPECT_FALSE(p.GetComponent<Animator>()->enabled());
   EXPECT_FALSE(capsule.enabled());
