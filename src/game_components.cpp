@@ -5,6 +5,8 @@
 #include "engine/core/component_registry.h"
 #include "engine/engine_components.h"
 #include "flow/register_hub.h"
+#include "flow/register_progression.h"
+#include "hazards/register_hazards.h"
 #include "services/register_services.h"
 #include "vehicles/register_vehicles.h"
 
@@ -17,6 +19,8 @@ void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterVehiclesComponents(registry);
   RegisterEffectsComponents(registry);
   RegisterAnalyticsComponents(registry);
+  RegisterHazardsComponents(registry);
+  RegisterProgressionComponents(registry);
 }
 
 }  // namespace motorcade

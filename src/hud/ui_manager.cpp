@@ -1,9 +1,6 @@
 #include "hud/ui_manager.h"
 // Placeholder bodies: this subsystem is being built; see its issue.
 namespace motorcade {
-void UIManager::StoredProgressControl() {}
-void UIManager::NextLevelControl() {}
-void UIManager::RandomLevel() {}
 void UIManager::MoneyControl() {}
 void UIManager::IncreaseMoney(float /*increaseCount*/) {}
 float UIManager::GetLevelProgress() {
