@@ -1,11 +1,12 @@
 #include "engine/engine_components.h"
 
 #include "engine/core/component_registry.h"
+#include "engine/presentation_components.h"
 
 namespace motorcade {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
-  (void)registry;
+  RegisterPresentationComponents(registry);
 }
 
 }  // namespace motorcade

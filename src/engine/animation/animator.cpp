@@ -1,0 +1,187 @@
+#include "engine/animation/animator.h"
+
+#include "engine/animation/animation_system.h"
+#include "engine/codec/object_fields.h"
+#include "engine/core/engine.h"
+#include "engine/scene/scene.h"
+
+namespace motorcade {
+namespace {
+const std::string kNoState;
+}  // namespace
+
+void Animator::SetBool(std::string_view name, bool value) {
+  for (auto& p : parameters) {
+    if (p.name == name) {
+      p.value = value;
+      return;
+    }
+  }
+  engine().log().Warning("Animator on '" + gameObject().name() + "' has no parameter named '" +
+                         std::string(name) + "'");
+}
+
+bool Animator::GetBool(std::string_view name) const {
+  if (const AnimatorParameter* p = FindParameter(name)) return p->value;
+  engine().log().Warning("Animator on '" + gameObject().name() + "' has no parameter named '" +
+                         std::string(name) + "'");
+  return false;
+}
+
+bool Animator::HasParameter(std::string_view name) const { return FindParameter(name) != nullptr; }
+
+const AnimatorParameter* Animator::FindParameter(std::string_view name) const {
+  for (const auto& p : parameters) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
+const std::string& Animator::currentState() const {
+  return current_ >= 0 && current_ < static_cast<int>(states.size()) ? states[current_].name
+                                                                      : kNoState;
+}
+
+int Animator::FindState(std::string_view name) const {
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    if (states[i].name == name) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool Animator::Holds(const AnimatorTransition& t, const AnimatorState& state) const {
+  if (t.onClipEnd && stateTime_ < state.clipLength) return false;
+  // Unknown parameters were reported when the machine was created; they never hold.
+  for (const auto& c : t.conditions) {
+    const AnimatorParameter* p = FindParameter(c.parameter);
+    if (p == nullptr || p->value != c.value) return false;
+  }
+  return true;
+}
+
+void Animator::Enter(int state) {
+  current_ = state;
+  stateTime_ = 0;
+}
+
+void Animator::Advance(float dt) {
+  if (current_ < 0 || current_ >= static_cast<int>(states.size())) return;
+  stateTime_ += dt;
+  const AnimatorState& state = states[current_];
+  const AnimatorTransition* taken = nullptr;
+  for (const bool anyState : {true, false}) {
+    for (const auto& t : transitions) {
+      const bool fromAny = t.from == kAnyState;
+      if (fromAny != anyState || (!fromAny && t.from != state.name)) continue;
+      if (fromAny && t.to == state.name) continue;  // an any-state arrow never re-enters
+      if (Holds(t, state)) {
+        taken = &t;
+        break;
+      }
+    }
+    if (taken != nullptr) break;
+  }
+  if (taken == nullptr) return;
+  const int next = FindState(taken->to);
+  if (next < 0) {
+    engine().log().Warning("Animator on '" + gameObject().name() + "' has no state named '" +
+                           taken->to + "'");
+    return;
+  }
+  // The hooks may set parameters or even change the states list: run them over a copy after
+  // the state has changed, so they see the machine in its new state.
+  const std::vector<Ref<Component>> hooks = state.exitHooks;
+  Enter(next);
+  for (const auto& hook : hooks) {
+    if (Component* c = hook.get()) EngineHooks::StateExit(*c, *this);
+  }
+}
+
+void Animator::OnCreate() {
+  for (const auto& t : transitions) {
+    for (const auto& c : t.conditions) {
+      if (!HasParameter(c.parameter)) {
+        engine().log().Warning("Animator on '" + gameObject().name() + "': transition to '" +
+                               t.to + "' tests unknown parameter '" + c.parameter + "'");
+      }
+    }
+  }
+  if (states.empty()) return;
+  int start = defaultState.empty() ? 0 : FindState(defaultState);
+  if (start < 0) {
+    engine().log().Warning("Animator on '" + gameObject().name() + "' has no state named '" +
+                           defaultState + "'; starting in '" + states.front().name + "'");
+    start = 0;
+  }
+  Enter(start);
+}
+
+void Animator::OnActivated() { scene().System<AnimationSystem>().Add(*this); }
+
+void Animator::OnDeactivated() {
+  if (auto* system = scene().FindSystem<AnimationSystem>()) system->Remove(*this);
+}
+
+void FieldCodec<AnimatorParameter>::Read(const nlohmann::json& v, AnimatorParameter& out,
+                                         FieldReader& r) {
+  if (!v.is_object()) r.Fail("a parameter {\"name\", \"value\"}");
+  AnimatorParameter p;
+  ReadMember(v, "name", p.name, r, true);
+  ReadMember(v, "value", p.value, r);
+  out = std::move(p);
+}
+
+nlohmann::json FieldCodec<AnimatorParameter>::Write(const AnimatorParameter& p) {
+  return {{"name", p.name}, {"value", p.value}};
+}
+
+void FieldCodec<AnimatorState>::Read(const nlohmann::json& v, AnimatorState& out,
+                                     FieldReader& r) {
+  if (!v.is_object()) r.Fail("a state {\"name\", \"clipLength\", \"loop\", \"exitHooks\"}");
+  AnimatorState s;
+  ReadMember(v, "name", s.name, r, true);
+  ReadMember(v, "clipLength", s.clipLength, r);
+  ReadMember(v, "loop", s.loop, r);
+  ReadMember(v, "exitHooks", s.exitHooks, r);
+  out = std::move(s);
+}
+
+nlohmann::json FieldCodec<AnimatorState>::Write(const AnimatorState& s) {
+  return {{"name", s.name},
+          {"clipLength", s.clipLength},
+          {"loop", s.loop},
+          {"exitHooks", FieldCodec<std::vector<Ref<Component>>>::Write(s.exitHooks)}};
+}
+
+void FieldCodec<AnimatorCondition>::Read(const nlohmann::json& v, AnimatorCondition& out,
+                                         FieldReader& r) {
+  if (!v.is_object()) r.Fail("a condition {\"parameter\", \"value\"}");
+  AnimatorCondition c;
+  ReadMember(v, "parameter", c.parameter, r, true);
+  ReadMember(v, "value", c.value, r);
+  out = std::move(c);
+}
+
+nlohmann::json FieldCodec<AnimatorCondition>::Write(const AnimatorCondition& c) {
+  return {{"parameter", c.parameter}, {"value", c.value}};
+}
+
+void FieldCodec<AnimatorTransition>::Read(const nlohmann::json& v, AnimatorTransition& out,
+                                          FieldReader& r) {
+  if (!v.is_object()) r.Fail("a transition {\"from\", \"to\", \"conditions\", \"onClipEnd\"}");
+  AnimatorTransition t;
+  ReadMember(v, "from", t.from, r, true);
+  ReadMember(v, "to", t.to, r, true);
+  ReadMember(v, "conditions", t.conditions, r);
+  ReadMember(v, "onClipEnd", t.onClipEnd, r);
+  out = std::move(t);
+}
+
+nlohmann::json FieldCodec<AnimatorTransition>::Write(const AnimatorTransition& t) {
+  return {{"from", t.from},
+          {"to", t.to},
+          {"conditions", FieldCodec<std::vector<AnimatorCondition>>::Write(t.conditions)},
+          {"onClipEnd", t.onClipEnd}};
+}
+
+}  // namespace motorcade

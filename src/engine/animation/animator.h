@@ -1,0 +1,108 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/field_codec.h"
+#include "engine/core/ref.h"
+#include "engine/scene/component.h"
+
+namespace motorcade {
+
+struct AnimatorParameter {
+  std::string name;
+  bool value = false;  // the value at the start
+};
+
+struct AnimatorState {
+  std::string name;
+  float clipLength = 1;  // seconds the state's clip lasts
+  bool loop = true;      // the clip starts over at its end (the end still counts, once reached)
+  // Components whose OnStateExit(Animator&) runs once each time this state is left.
+  std::vector<Ref<Component>> exitHooks;
+};
+
+struct AnimatorCondition {
+  std::string parameter;
+  bool value = true;  // the transition needs the parameter to have this value
+};
+
+struct AnimatorTransition {
+  std::string from;  // state name, or "*" for any state
+  std::string to;
+  std::vector<AnimatorCondition> conditions;  // all must hold
+  bool onClipEnd = false;  // also wait until the state's clip has played to its length once
+};
+
+// An animation state machine driven by boolean parameters. In the animation phase of each
+// frame it takes at most one transition: the first in authored order, any-state ones first,
+// whose conditions hold. Leaving a state runs its exit hooks. A disabled Animator is frozen.
+class Animator : public Component {
+ public:
+  static constexpr const char* kAnyState = "*";
+
+  std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> transitions;
+  std::string defaultState;  // the state at the start; empty: the first state
+
+  // An unknown name logs a warning and changes nothing.
+  void SetBool(std::string_view name, bool value);
+  // An unknown name logs a warning and reads false.
+  [[nodiscard]] bool GetBool(std::string_view name) const;
+  [[nodiscard]] bool HasParameter(std::string_view name) const;
+
+  // The current state's name (empty when the machine has no states).
+  [[nodiscard]] const std::string& currentState() const;
+  [[nodiscard]] bool IsInState(std::string_view name) const { return currentState() == name; }
+  // Seconds since the current state was entered.
+  [[nodiscard]] float stateTime() const { return stateTime_; }
+
+  // The animation phase: time moves on by `dt`, then at most one transition is taken.
+  void Advance(float dt);
+
+ protected:
+  void OnCreate() override;
+  void OnActivated() override;
+  void OnDeactivated() override;
+
+ private:
+  [[nodiscard]] int FindState(std::string_view name) const;
+  [[nodiscard]] const AnimatorParameter* FindParameter(std::string_view name) const;
+  [[nodiscard]] bool Holds(const AnimatorTransition& t, const AnimatorState& state) const;
+  void Enter(int state);
+
+  int current_ = -1;
+  float stateTime_ = 0;
+};
+
+template <>
+struct FieldCodec<AnimatorParameter> {
+  static std::string TypeName() { return "animator parameter"; }
+  static void Read(const nlohmann::json& v, AnimatorParameter& out, FieldReader& r);
+  static nlohmann::json Write(const AnimatorParameter& p);
+};
+
+template <>
+struct FieldCodec<AnimatorState> {
+  static std::string TypeName() { return "animator state"; }
+  static void Read(const nlohmann::json& v, AnimatorState& out, FieldReader& r);
+  static nlohmann::json Write(const AnimatorState& s);
+};
+
+template <>
+struct FieldCodec<AnimatorCondition> {
+  static std::string TypeName() { return "animator condition"; }
+  static void Read(const nlohmann::json& v, AnimatorCondition& out, FieldReader& r);
+  static nlohmann::json Write(const AnimatorCondition& c);
+};
+
+template <>
+struct FieldCodec<AnimatorTransition> {
+  static std::string TypeName() { return "animator transition"; }
+  static void Read(const nlohmann::json& v, AnimatorTransition& out, FieldReader& r);
+  static nlohmann::json Write(const AnimatorTransition& t);
+};
+
+}  // namespace motorcade

@@ -1,0 +1,94 @@
+#include "engine/particles/particle_effect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/particles/particle_simulation.h"
+#include "engine/scene/scene.h"
+
+namespace motorcade {
+
+void ParticleEffect::Play(bool withChildren) {
+  if (!withChildren) return PlaySelf();
+  for (ParticleEffect* e : gameObject().GetComponentsInChildren<ParticleEffect>(true)) {
+    e->PlaySelf();
+  }
+}
+
+void ParticleEffect::Stop(bool withChildren) {
+  if (!withChildren) return StopSelf();
+  for (ParticleEffect* e : gameObject().GetComponentsInChildren<ParticleEffect>(true)) {
+    e->StopSelf();
+  }
+}
+
+void ParticleEffect::PlaySelf() {
+  if (playing_) return;
+  playing_ = true;
+  stoppedAfterPlay_ = false;
+  elapsed_ = 0;
+  emitCarry_ = 0;
+}
+
+void ParticleEffect::StopSelf() {
+  if (!playing_) return;
+  playing_ = false;
+  stoppedAfterPlay_ = true;
+}
+
+bool ParticleEffect::IsAlive(bool withChildren) const {
+  if (!withChildren) return playing_ || !particles_.empty();
+  for (const ParticleEffect* e : gameObject().GetComponentsInChildren<ParticleEffect>()) {
+    if (e->IsAlive(false)) return true;
+  }
+  return false;
+}
+
+void ParticleEffect::Simulate(float dt) {
+  for (Particle& p : particles_) {
+    p.age += dt;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [this](const Particle& p) { return p.age >= lifetime; });
+  if (!playing_) return;
+
+  // A non-looping effect emits only for what is left of its duration.
+  const float emitTime = looping ? dt : std::clamp(duration - elapsed_, 0.0f, dt);
+  elapsed_ += dt;
+  emitCarry_ += std::max(emissionRate, 0.0f) * emitTime;
+  const auto cap = static_cast<std::size_t>(std::clamp(maxParticles, 0, kParticleCap));
+  while (emitCarry_ >= 1.0f) {
+    emitCarry_ -= 1.0f;
+    if (particles_.size() < cap) Emit();
+  }
+  if (!looping && elapsed_ >= duration) StopSelf();
+}
+
+void ParticleEffect::Emit() {
+  // A direction in the cone about the object's up axis, spread evenly over the cone's cap.
+  constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+  const float cosMax = std::cos(std::clamp(spreadAngle, 0.0f, 180.0f) * kDegToRad);
+  const float cosTheta = random_.Range(cosMax, 1.0f);
+  const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
+  const float phi = random_.Range(0.0f, 2.0f * std::numbers::pi_v<float>);
+  const Vec3 local{sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi)};
+  const Vec3 direction = transform().rotation() * local;
+  particles_.push_back({transform().position(), direction * startSpeed, 0.0f});
+}
+
+void ParticleEffect::ApplyStopAction() {
+  if (stopAction != ParticleStopAction::Destroy || !stoppedAfterPlay_ || destroyPending()) return;
+  if (!IsAlive()) scene().Destroy(gameObject());
+}
+
+void ParticleEffect::OnActivated() {
+  scene().System<ParticleSimulation>().Add(*this);
+  if (playOnAwake) PlaySelf();
+}
+
+void ParticleEffect::OnDeactivated() {
+  if (auto* system = scene().FindSystem<ParticleSimulation>()) system->Remove(*this);
+}
+
+}  // namespace motorcade

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/core/field_codec.h"
+#include "engine/core/random.h"
+#include "engine/math/vec.h"
+#include "engine/scene/component.h"
+
+namespace motorcade {
+
+// What an effect does once it has stopped and its last particle has died.
+enum class ParticleStopAction { None, Destroy };
+
+template <>
+struct EnumNames<ParticleStopAction> {
+  static constexpr const char* const names[] = {"None", "Destroy"};
+  static constexpr int count = 2;
+};
+
+struct Particle {
+  Vec3 position;  // world units
+  Vec3 velocity;  // world units per second
+  float age = 0;  // seconds since it was emitted
+};
+
+// An emitter of short-lived particles, simulated headless at the end of each frame while its
+// object is active. Play and Stop act on the effects of child objects too. Stopping ends the
+// emission; particles already out live their lifetime.
+class ParticleEffect : public Component {
+ public:
+  static constexpr int32_t kParticleCap = 10000;  // bound on maxParticles, whatever is authored
+
+  bool playOnAwake = true;    // play (this effect only) each time it becomes active
+  bool looping = true;        // emit until stopped; otherwise stop after `duration`
+  float duration = 5;         // seconds of emission of a non-looping effect
+  float emissionRate = 10;    // particles per second
+  float lifetime = 1;         // seconds each particle lives
+  float startSpeed = 5;       // world units per second
+  float spreadAngle = 25;     // degrees between the object's up axis and the widest particle
+  int32_t maxParticles = 100;  // live particles at most (positions kept for drawing)
+  ParticleStopAction stopAction = ParticleStopAction::None;
+
+  void Play(bool withChildren = true);
+  void Stop(bool withChildren = true);
+  // Emitting.
+  [[nodiscard]] bool IsPlaying() const { return playing_; }
+  // Emitting or with live particles (on this effect or, with `withChildren`, on active children).
+  [[nodiscard]] bool IsAlive(bool withChildren = true) const;
+  [[nodiscard]] const std::vector<Particle>& particles() const { return particles_; }
+  // Seconds of emission since the last Play.
+  [[nodiscard]] float elapsed() const { return elapsed_; }
+
+  // End of frame: ages, moves and removes particles, emits new ones, ends a finished cycle.
+  void Simulate(float dt);
+  // Destroys the object when the stop action asks for it: stopped after playing and no
+  // particle alive on it or its children. Runs after every effect has been simulated.
+  void ApplyStopAction();
+
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
+
+ private:
+  void PlaySelf();
+  void StopSelf();
+  void Emit();
+
+  bool playing_ = false;
+  bool stoppedAfterPlay_ = false;
+  float elapsed_ = 0;
+  float emitCarry_ = 0;  // fraction of a particle owed to the next frame
+  std::vector<Particle> particles_;
+  // Its own generator, so that effects do not shift the game's random draws.
+  Random random_{0x9E3779B9u};
+};
+
+}  // namespace motorcade

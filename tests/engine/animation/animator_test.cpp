@@ -1,0 +1,112 @@
+#include "engine/animation/animator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/scene/scene.h"
+
+namespace motorcade {
+namespace {
+
+constexpr float kDt = 1 / 60.f;
+
+// An exit hook that records every call and, like the protestors' jump reset, clears a
+// parameter on the machine that ran the state.
+class ExitRecorder : public Component {
+ public:
+  std::vector<std::string> exits;  // state the machine was in when the hook ran
+
+ protected:
+  void OnStateExit(Animator& animator) override {
+    exits.push_back(animator.currentState());
+    animator.SetBool("Jump", false);
+  }
+};
+
+class AnimatorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine.scenes().Add("t", [this](Scene& s) {
+      GameObject& o = s.CreateObject("Protestor");
+      hook = &o.AddComponent<ExitRecorder>();
+      animator = &o.AddComponent<Animator>();
+      animator->parameters = {{"Run", false}, {"Jump", false}};
+      animator->states = {{"Idle", 1.0f, true, {}},
+                          {"Run", 0.8f, true, {}},
+                          {"Jump", 0.5f, false, {Ref<Component>(hook)}}};
+      animator->transitions = {
+          {"Idle", "Run", {{"Run", true}}, false},
+          {"Run", "Idle", {{"Run", false}}, false},
+          {Animator::kAnyState, "Jump", {{"Jump", true}}, false},
+          {"Jump", "Run", {}, true},
+      };
+      animator->defaultState = "Idle";
+    });
+    engine.LoadScene(0);
+  }
+  void Run(int frames) {
+    for (int i = 0; i < frames; ++i) engine.Step(kDt);
+  }
+
+  Engine engine;
+  Animator* animator = nullptr;
+  ExitRecorder* hook = nullptr;
+};
+
+TEST_F(AnimatorTest, ParameterTakesATransitionInTheSameFrame) {
+  engine.Step(kDt);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+  animator->SetBool("Run", true);
+  EXPECT_TRUE(animator->IsInState("Idle")) << "transitions wait for the animation phase";
+  engine.Step(kDt);
+  EXPECT_TRUE(animator->IsInState("Run"));
+  animator->SetBool("Run", false);
+  engine.Step(kDt);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, LeavingAHookedStateCallsTheHookOnce) {
+  animator->SetBool("Run", true);
+  engine.Step(kDt);
+  animator->SetBool("Jump", true);
+  engine.Step(kDt);
+  ASSERT_TRUE(animator->IsInState("Jump"));
+  EXPECT_TRUE(hook->exits.empty()) << "entering does not call the exit hook";
+
+  // The hook clears "Jump" only once the state is left; until then the any-state arrow must not
+  // re-enter the state it is in.
+  Run(29);
+  EXPECT_TRUE(animator->IsInState("Jump"));
+  EXPECT_TRUE(hook->exits.empty());
+  Run(1);  // 0.5 s: the clip has ended
+  EXPECT_TRUE(animator->IsInState("Run"));
+  EXPECT_EQ(hook->exits, (std::vector<std::string>{"Run"}));
+  EXPECT_FALSE(animator->GetBool("Jump"));
+  Run(60);
+  EXPECT_EQ(hook->exits.size(), 1u);
+}
+
+TEST_F(AnimatorTest, UnknownParameterIsAWarning) {
+  animator->SetBool("Attack_3", true);
+  EXPECT_FALSE(animator->GetBool("Attack_3"));
+  EXPECT_EQ(engine.log().Count("Animator on 'Protestor' has no parameter named 'Attack_3'"), 2u);
+  engine.Step(kDt);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+}
+
+TEST_F(AnimatorTest, DisabledMachineIsFrozen) {
+  animator->SetEnabled(false);
+  animator->SetBool("Run", true);
+  Run(10);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+  EXPECT_EQ(animator->stateTime(), 0);
+  animator->SetEnabled(true);
+  engine.Step(kDt);
+  EXPECT_TRUE(animator->IsInState("Run"));
+}
+
+}  // namespace
+}  // namespace motorcade
