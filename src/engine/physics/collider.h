@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/math/vec.h"
+#include "engine/scene/component.h"
+
+namespace motorcade {
+
+class PhysicsWorld;
+namespace physics_detail {
+struct ColliderEntry;
+}  // namespace physics_detail
+class Rigidbody;
+
+// A collider's shape in world units, once its object's scale is applied.
+struct ColliderShape {
+  enum class Kind { Box, Sphere, Capsule };
+  Kind kind = Kind::Box;
+  Vec3 halfExtents;  // box
+  float radius = 0;  // sphere and capsule
+  float height = 0;  // capsule, end to end
+  int axis = 1;      // capsule: 0 x, 1 y, 2 z
+
+  friend bool operator==(const ColliderShape&, const ColliderShape&) = default;
+};
+
+// A volume of the physics world that follows its object's transform, however that moves (set by
+// code, carried by a parent or driven by a rigid body). Solid colliders push rigid bodies;
+// triggers push nothing and report trigger contacts to the components of both objects.
+// Enabled and disabled through Component::SetEnabled.
+class Collider : public Component {
+ public:
+  Vec3 center;             // shape centre in the object's local space (units, before scale)
+  bool isTrigger = false;  // reports overlaps instead of pushing
+
+  // The rigid body on this object or on its nearest ancestor that has one, or nullptr.
+  [[nodiscard]] Rigidbody* attachedRigidbody() const;
+  // The shape in world units for the object's current scale.
+  [[nodiscard]] virtual ColliderShape WorldShape(Vec3 lossyScale) const = 0;
+  // Order of creation within the scene's physics world; contacts are delivered in this order.
+  [[nodiscard]] uint64_t creationId() const { return creationId_; }
+
+ protected:
+  void OnCreate() override;
+  void OnActivated() override;
+  void OnDeactivated() override;
+  void OnDestroyed() override;
+
+ private:
+  friend class PhysicsWorld;
+  PhysicsWorld* world_ = nullptr;
+  physics_detail::ColliderEntry* entry_ = nullptr;  // the world's record of this collider
+  uint64_t creationId_ = 0;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vec3 size = Vec3::One();  // edge lengths along the local axes (units, before scale)
+
+  [[nodiscard]] ColliderShape WorldShape(Vec3 lossyScale) const override;
+};
+
+class SphereCollider : public Collider {
+ public:
+  float radius = 0.5f;  // units, scaled by the largest axis of the object's scale
+
+  [[nodiscard]] ColliderShape WorldShape(Vec3 lossyScale) const override;
+};
+
+class CapsuleCollider : public Collider {
+ public:
+  float radius = 0.5f;  // units, scaled by the larger of the two cross axes
+  float height = 2.0f;  // end to end along `axis` (units, before scale)
+  int axis = 1;         // 0 x, 1 y, 2 z, in the object's local space
+
+  [[nodiscard]] ColliderShape WorldShape(Vec3 lossyScale) const override;
+};
+
+}  // namespace motorcade

@@ -1,0 +1,579 @@
+#include "engine/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene.h"
+
+static_assert(sizeof(btScalar) == sizeof(float),
+              "the engine links the single-precision Bullet build; the define must match it");
+
+namespace motorcade {
+namespace {
+
+// Bullet user indexes telling collider objects from body objects.
+constexpr int kColliderTag = 1;
+constexpr int kBodyTag = 2;
+
+// Collision filter groups. Bullet pairs two objects only when each one's group is in the other's
+// mask. Trigger contacts come from collider objects only; bodies carry the solid shapes of their
+// colliders in a compound and meet other bodies and body-less solid colliders.
+constexpr int kTriggerGroup = 1 << 6;  // trigger colliders
+constexpr int kStaticGroup = 1 << 7;   // solid colliders without a body
+constexpr int kProxyGroup = 1 << 8;    // solid colliders of a body, seen by triggers only
+constexpr int kBodyGroup = 1 << 9;     // rigid bodies
+
+int MaskOf(int group) {
+  switch (group) {
+    case kTriggerGroup:
+      return kTriggerGroup | kStaticGroup | kProxyGroup;
+    case kStaticGroup:
+      return kTriggerGroup | kBodyGroup;
+    case kProxyGroup:
+      return kTriggerGroup;
+    default:
+      return kBodyGroup | kStaticGroup;
+  }
+}
+
+// Bullet's own angular damping (fraction of spin lost per second), so ragdolls settle.
+constexpr float kAngularDamping = 0.05f;
+// Longer frames lose the rest of their time rather than run ever more steps.
+constexpr int kMaxStepsPerFrame = 8;
+
+btVector3 ToBt(Vec3 v) {
+  return {v.x, v.y, v.z};
+}
+Vec3 FromBt(const btVector3& v) {
+  return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(Quat q) {
+  return {q.x, q.y, q.z, q.w};
+}
+Quat FromBt(const btQuaternion& q) {
+  return {q.x(), q.y(), q.z(), q.w()};
+}
+btTransform Pose(Vec3 p, Quat q) {
+  return btTransform(ToBt(q), ToBt(p));
+}
+
+std::unique_ptr<btCollisionShape> MakeShape(const ColliderShape& s) {
+  constexpr float kMinExtent = 1e-4f;  // degenerate sizes still make a valid shape
+  switch (s.kind) {
+    case ColliderShape::Kind::Box: {
+      const btVector3 half(std::max(s.halfExtents.x, kMinExtent),
+                           std::max(s.halfExtents.y, kMinExtent),
+                           std::max(s.halfExtents.z, kMinExtent));
+      auto box = std::make_unique<btBoxShape>(half);
+      // The margin lies inside the box; keep it smaller than thin boxes.
+      box->setMargin(std::min(box->getMargin(), 0.25f * half[half.minAxis()]));
+      return box;
+    }
+    case ColliderShape::Kind::Sphere:
+      return std::make_unique<btSphereShape>(std::max(s.radius, kMinExtent));
+    case ColliderShape::Kind::Capsule: {
+      const float r = std::max(s.radius, kMinExtent);
+      const float cylinder = std::max(0.0f, s.height - 2 * r);
+      if (s.axis == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+      if (s.axis == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
+  }
+  return nullptr;
+}
+
+// The collider's pose in its body's frame, composed from local values so that it stays exactly
+// the same while the body moves.
+btTransform PoseInBody(const Collider& collider, const Transform& bodyTransform) {
+  Vec3 p = collider.center;
+  Quat q = Quat::Identity();
+  for (const Transform* t = &collider.transform(); t != nullptr && t != &bodyTransform;
+       t = t->parent()) {
+    p = t->localPosition() + t->localRotation() * Scale(t->localScale(), p);
+    q = t->localRotation() * q;
+  }
+  return Pose(Scale(bodyTransform.lossyScale(), p), q);
+}
+
+btVector3 LinearFactor(RigidbodyConstraints c) {
+  return {HasFlag(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+          HasFlag(c, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+          HasFlag(c, RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f};
+}
+
+btVector3 AngularFactor(RigidbodyConstraints c) {
+  return {HasFlag(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+          HasFlag(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+          HasFlag(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
+}
+
+bool Reportable(const Collider& c) {
+  return c.isActiveAndEnabled() && !c.destroyPending();
+}
+
+}  // namespace
+
+namespace physics_detail {
+
+struct BodyEntry;
+
+struct ColliderEntry {
+  Collider* collider = nullptr;  // null once the component is gone
+  uint64_t id = 0;
+  bool live = false;  // active and enabled: wanted in the solver
+  std::unique_ptr<btCollisionObject> object;
+  std::unique_ptr<btCollisionShape> shape;
+  ColliderShape builtShape;
+  bool inWorld = false;
+  int group = 0;
+  Vec3 position;
+  Quat rotation;
+  bool posed = false;
+  BodyEntry* body = nullptr;  // the body whose compound carries this solid collider
+  btTransform poseInBody = btTransform::getIdentity();
+};
+
+struct BodyEntry {
+  Rigidbody* rigidbody = nullptr;  // null once the component is gone
+  uint64_t id = 0;
+  bool live = false;
+  std::unique_ptr<btRigidBody> body;
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;  // the shape of a body without solid colliders
+  bool inWorld = false;
+  bool dirty = true;  // members or their shapes changed: rebuild before the next step
+  bool builtKinematic = false;
+  float builtMass = 0;
+  std::vector<ColliderEntry*> members;  // solid colliders, in creation order
+  Vec3 writtenPosition;                 // the pose last written to the transform
+  Quat writtenRotation;
+  bool written = false;
+  Vec3 stepStartPosition;
+};
+
+}  // namespace physics_detail
+
+using physics_detail::BodyEntry;
+using physics_detail::ColliderEntry;
+
+struct PhysicsWorld::Impl {
+  using Pair = std::pair<uint64_t, uint64_t>;  // creation ids, lower first
+  struct Begin {
+    Ref<Collider> a;
+    Ref<Collider> b;
+  };
+
+  btDefaultCollisionConfiguration configuration;
+  btCollisionDispatcher dispatcher{&configuration};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+
+  std::vector<std::unique_ptr<ColliderEntry>> colliders;  // creation order
+  std::vector<std::unique_ptr<BodyEntry>> bodies;         // creation order
+  uint64_t nextId = 1;
+  bool anyGone = false;
+  std::vector<Pair> overlaps;  // sorted; pairs overlapping after the last step
+  std::vector<Begin> pending;  // begun during this frame's steps, in order
+  std::set<Pair> pendingPairs;
+  std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once bodies are rebuilt
+
+  Impl() { world.setGravity(ToBt(kGravity)); }
+
+  ~Impl() {
+    for (auto& b : bodies) {
+      if (b->inWorld) world.removeRigidBody(b->body.get());
+    }
+    for (auto& c : colliders) {
+      if (c->inWorld) world.removeCollisionObject(c->object.get());
+    }
+  }
+
+  void ForgetPairsOf(uint64_t id) {
+    std::erase_if(overlaps, [id](const Pair& p) { return p.first == id || p.second == id; });
+  }
+
+  void RemoveObject(ColliderEntry& e) {
+    world.removeCollisionObject(e.object.get());
+    e.inWorld = false;
+  }
+
+  void AddObject(ColliderEntry& e) {
+    world.addCollisionObject(e.object.get(), e.group, MaskOf(e.group));
+    e.inWorld = true;
+  }
+
+  void RemoveBody(BodyEntry& b) {
+    world.removeRigidBody(b.body.get());
+    b.inWorld = false;
+  }
+
+  void DropGone() {
+    if (!anyGone) return;
+    anyGone = false;
+    for (auto& e : colliders) {
+      if (e->collider != nullptr) continue;
+      if (e->inWorld) RemoveObject(*e);
+      if (e->body) e->body->dirty = true;
+      if (e->shape) retired.push_back(std::move(e->shape));
+    }
+    std::erase_if(colliders, [](const auto& e) { return e->collider == nullptr; });
+    for (auto& b : bodies) {
+      if (b->rigidbody != nullptr) continue;
+      if (b->inWorld) RemoveBody(*b);
+      for (auto& e : colliders) {
+        if (e->body == b.get()) e->body = nullptr;
+      }
+    }
+    std::erase_if(bodies, [](const auto& b) { return b->rigidbody == nullptr; });
+  }
+
+  void SyncColliders() {
+    for (auto& b : bodies) b->members.clear();
+    for (auto& entry : colliders) {
+      ColliderEntry& e = *entry;
+      if (!e.live) {
+        if (e.inWorld) RemoveObject(e);
+        if (e.body) e.body->dirty = true;
+        e.body = nullptr;
+        continue;
+      }
+      const Collider& c = *e.collider;
+      const Transform& t = c.transform();
+      bool reAdd = false;
+
+      const ColliderShape want = c.WorldShape(t.lossyScale());
+      if (!e.shape || want != e.builtShape) {
+        if (e.shape) retired.push_back(std::move(e.shape));
+        e.shape = MakeShape(want);
+        e.builtShape = want;
+        e.object->setCollisionShape(e.shape.get());
+        if (e.body) e.body->dirty = true;
+        reAdd = true;
+      }
+
+      BodyEntry* body = nullptr;
+      if (!c.isTrigger) {
+        if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->entry_ && rb->entry_->live) {
+          body = rb->entry_;
+        }
+      }
+      if (body != e.body) {
+        if (e.body) e.body->dirty = true;
+        if (body) body->dirty = true;
+        e.body = body;
+      }
+      const int group = c.isTrigger ? kTriggerGroup : body ? kProxyGroup : kStaticGroup;
+      if (group != e.group) {
+        e.group = group;
+        int flags = btCollisionObject::CF_STATIC_OBJECT;
+        if (group != kStaticGroup) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        e.object->setCollisionFlags(flags);
+        reAdd = true;
+      }
+
+      const Vec3 p = t.TransformPoint(c.center);
+      const Quat q = t.rotation();
+      const bool moved = !e.posed || p != e.position || q != e.rotation;
+      if (moved) {
+        e.position = p;
+        e.rotation = q;
+        e.posed = true;
+        e.object->setWorldTransform(Pose(p, q));
+      }
+
+      if (body) {
+        const btTransform inBody = PoseInBody(c, body->rigidbody->transform());
+        if (!(inBody == e.poseInBody)) {
+          e.poseInBody = inBody;
+          body->dirty = true;
+        }
+        body->members.push_back(&e);
+      }
+
+      if (reAdd && e.inWorld) RemoveObject(e);
+      if (!e.inWorld) {
+        AddObject(e);
+      } else if (moved) {
+        world.updateSingleAabb(e.object.get());
+      }
+    }
+  }
+
+  void Rebuild(BodyEntry& b, bool kinematic, float mass) {
+    if (b.inWorld) RemoveBody(b);
+    auto compound = std::make_unique<btCompoundShape>();
+    for (ColliderEntry* m : b.members) compound->addChildShape(m->poseInBody, m->shape.get());
+    btCollisionShape* shape =
+        b.members.empty() ? static_cast<btCollisionShape*>(&b.empty) : compound.get();
+    btVector3 inertia(0, 0, 0);
+    if (!kinematic) {
+      if (b.members.empty()) {
+        inertia = btVector3(1, 1, 1) * (mass / 6.0f);  // a unit cube's
+      } else {
+        compound->calculateLocalInertia(mass, inertia);
+      }
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(kinematic ? 0.0f : mass, nullptr, shape, inertia);
+    info.m_linearDamping = 0;  // drag is ours: see docs/physics.md
+    info.m_angularDamping = kAngularDamping;
+    auto body = std::make_unique<btRigidBody>(info);
+    body->setUserIndex(kBodyTag);
+    body->setUserPointer(&b);
+    if (kinematic) {
+      body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+    }
+    // World gravity would override a body's own; no implicit gyroscopic term, which would turn
+    // frozen axes.
+    body->setFlags(BT_DISABLE_WORLD_GRAVITY);
+    body->setActivationState(DISABLE_DEACTIVATION);
+    const Transform& t = b.rigidbody->transform();
+    const btTransform pose = Pose(t.position(), t.rotation());
+    body->setWorldTransform(pose);
+    body->setInterpolationWorldTransform(pose);
+    b.writtenPosition = t.position();
+    b.writtenRotation = t.rotation();
+    b.written = true;
+
+    if (b.compound) retired.push_back(std::move(b.compound));
+    b.compound = std::move(compound);
+    b.body = std::move(body);
+    world.addRigidBody(b.body.get(), kBodyGroup, b.members.empty() ? 0 : MaskOf(kBodyGroup));
+    b.inWorld = true;
+    b.dirty = false;
+    b.builtKinematic = kinematic;
+    b.builtMass = mass;
+  }
+
+  void SyncBodies(float step) {
+    for (auto& entry : bodies) {
+      BodyEntry& b = *entry;
+      if (!b.live) {
+        if (b.inWorld) RemoveBody(b);
+        continue;
+      }
+      Rigidbody& rb = *b.rigidbody;
+      const bool kinematic = rb.isKinematic;
+      const float mass = std::max(rb.mass, Rigidbody::kMinMass);
+      if (!b.inWorld || b.dirty || kinematic != b.builtKinematic || mass != b.builtMass) {
+        Rebuild(b, kinematic, mass);
+      }
+      btRigidBody& body = *b.body;
+      body.setLinearFactor(LinearFactor(rb.constraints));
+      body.setAngularFactor(AngularFactor(rb.constraints));
+      body.setGravity(rb.useGravity && !kinematic ? ToBt(kGravity) : btVector3(0, 0, 0));
+
+      const Transform& t = rb.transform();
+      const Vec3 p = t.position();
+      const Quat q = t.rotation();
+      b.stepStartPosition = p;
+      if (kinematic) {
+        // Bullet derives the kinematic velocity from this move when the step starts.
+        body.setWorldTransform(Pose(p, q));
+        continue;
+      }
+      if (!b.written || p != b.writtenPosition || q != b.writtenRotation) {
+        const btTransform pose = Pose(p, q);
+        body.setWorldTransform(pose);
+        body.setInterpolationWorldTransform(pose);
+      }
+      const Vec3 v = rb.FreezeLinear(rb.velocity_) / (1.0f + std::max(rb.drag, 0.0f) * step);
+      body.setLinearVelocity(ToBt(v));
+      body.setAngularVelocity(ToBt(rb.FreezeAngular(rb.angularVelocity_)));
+      if (rb.pendingForce_ != Vec3::Zero()) body.applyCentralForce(ToBt(rb.pendingForce_));
+      rb.pendingForce_ = Vec3::Zero();
+    }
+  }
+
+  void WriteBack() {
+    for (auto& entry : bodies) {
+      BodyEntry& b = *entry;
+      if (!b.live || !b.inWorld || b.builtKinematic) continue;
+      Rigidbody& rb = *b.rigidbody;
+      btRigidBody& body = *b.body;
+      btTransform pose = body.getWorldTransform();
+      Vec3 p = FromBt(pose.getOrigin());
+      // The solver's position correction could still nudge a frozen axis; hold it exactly.
+      const Vec3 start = b.stepStartPosition;
+      if (HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionX)) p.x = start.x;
+      if (HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionY)) p.y = start.y;
+      if (HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionZ)) p.z = start.z;
+      if (p != FromBt(pose.getOrigin())) {
+        pose.setOrigin(ToBt(p));
+        body.setWorldTransform(pose);
+      }
+      Transform& t = rb.transform();
+      t.SetPosition(p);
+      t.SetRotation(FromBt(pose.getRotation()));
+      b.writtenPosition = t.position();
+      b.writtenRotation = t.rotation();
+      b.written = true;
+      rb.velocity_ = rb.FreezeLinear(FromBt(body.getLinearVelocity()));
+      rb.angularVelocity_ = rb.FreezeAngular(FromBt(body.getAngularVelocity()));
+    }
+  }
+
+  // Pairs of collider objects that touch after the step. Bullet keeps one manifold per
+  // collision algorithm, not per pair, so pairs are de-duplicated here.
+  void CollectOverlaps() {
+    std::vector<Pair> now;
+    const int count = dispatcher.getNumManifolds();
+    for (int i = 0; i < count; ++i) {
+      const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+      const btCollisionObject* a = m->getBody0();
+      const btCollisionObject* b = m->getBody1();
+      if (a->getUserIndex() != kColliderTag || b->getUserIndex() != kColliderTag) continue;
+      const auto* ea = static_cast<const ColliderEntry*>(a->getUserPointer());
+      const auto* eb = static_cast<const ColliderEntry*>(b->getUserPointer());
+      if (!ea->collider || !eb->collider) continue;
+      if (!ea->collider->isTrigger && !eb->collider->isTrigger) continue;
+      bool touching = false;
+      for (int p = 0; p < m->getNumContacts() && !touching; ++p) {
+        touching = m->getContactPoint(p).getDistance() <= 0;
+      }
+      if (touching) now.emplace_back(std::min(ea->id, eb->id), std::max(ea->id, eb->id));
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+
+    std::vector<Pair> begun;
+    std::set_difference(now.begin(), now.end(), overlaps.begin(), overlaps.end(),
+                        std::back_inserter(begun));
+    for (const Pair& pair : begun) {
+      if (!pendingPairs.insert(pair).second) continue;
+      pending.push_back({FindCollider(pair.first), FindCollider(pair.second)});
+    }
+    overlaps = std::move(now);
+  }
+
+  Collider* FindCollider(uint64_t id) const {
+    auto it = std::lower_bound(colliders.begin(), colliders.end(), id,
+                               [](const auto& e, uint64_t v) { return e->id < v; });
+    return it != colliders.end() && (*it)->id == id ? (*it)->collider : nullptr;
+  }
+};
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+float PhysicsWorld::fixedStep() const {
+  return scene().engine().config().physicsStep;
+}
+
+std::size_t PhysicsWorld::overlappingPairCount() const {
+  return impl_->overlaps.size();
+}
+
+void PhysicsWorld::Register(Collider& collider) {
+  auto entry = std::make_unique<ColliderEntry>();
+  entry->collider = &collider;
+  entry->id = impl_->nextId++;
+  entry->object = std::make_unique<btCollisionObject>();
+  entry->object->setUserIndex(kColliderTag);
+  entry->object->setUserPointer(entry.get());
+  // Moved by transform: it must never fall asleep, or Bullet stops testing its pairs.
+  entry->object->setActivationState(DISABLE_DEACTIVATION);
+  collider.entry_ = entry.get();
+  collider.creationId_ = entry->id;
+  impl_->colliders.push_back(std::move(entry));
+}
+
+void PhysicsWorld::SetLive(Collider& collider, bool live) {
+  if (!collider.entry_) return;
+  collider.entry_->live = live;
+  // Leaving the world ends its overlaps, so meeting again (even before the next step) begins
+  // anew.
+  if (!live) impl_->ForgetPairsOf(collider.entry_->id);
+}
+
+void PhysicsWorld::Unregister(Collider& collider) {
+  if (!collider.entry_) return;
+  SetLive(collider, false);
+  collider.entry_->collider = nullptr;
+  collider.entry_ = nullptr;
+  impl_->anyGone = true;
+}
+
+void PhysicsWorld::Register(Rigidbody& body) {
+  auto entry = std::make_unique<BodyEntry>();
+  entry->rigidbody = &body;
+  entry->id = impl_->nextId++;
+  body.entry_ = entry.get();
+  impl_->bodies.push_back(std::move(entry));
+}
+
+void PhysicsWorld::SetLive(Rigidbody& body, bool live) {
+  if (body.entry_) body.entry_->live = live;
+}
+
+void PhysicsWorld::Unregister(Rigidbody& body) {
+  if (!body.entry_) return;
+  body.entry_->live = false;
+  body.entry_->rigidbody = nullptr;
+  body.entry_ = nullptr;
+  impl_->anyGone = true;
+}
+
+void PhysicsWorld::OnPhysics(float dt) {
+  const int64_t stepNs = std::max<int64_t>(1, Time::ToNs(fixedStep()));
+  accumulatorNs_ += Time::ToNs(dt);
+  for (int steps = 0; accumulatorNs_ >= stepNs; ++steps) {
+    if (steps == kMaxStepsPerFrame) {
+      accumulatorNs_ %= stepNs;
+      break;
+    }
+    RunStep();
+    accumulatorNs_ -= stepNs;
+  }
+  DeliverTriggerBegins();
+}
+
+void PhysicsWorld::RunStep() {
+  Impl& w = *impl_;
+  const float step = fixedStep();
+  w.DropGone();
+  w.SyncColliders();
+  w.SyncBodies(step);
+  w.retired.clear();
+  w.world.stepSimulation(step, 0, step);
+  w.WriteBack();
+  w.CollectOverlaps();
+  ++stepCount_;
+}
+
+void PhysicsWorld::DeliverTriggerBegins() {
+  std::vector<Impl::Begin> batch;
+  batch.swap(impl_->pending);
+  impl_->pendingPairs.clear();
+  std::vector<Ref<Component>> targets;
+  const auto inform = [&targets](Collider& self, Collider& other) {
+    // Over a copy: a callback may add components to the object.
+    targets.clear();
+    for (const auto& c : self.gameObject().components()) targets.emplace_back(c.get());
+    for (const Ref<Component>& target : targets) {
+      if (Component* c = target.get(); c != nullptr && !c->destroyPending()) {
+        EngineHooks::TriggerBegin(*c, other);
+      }
+    }
+  };
+  for (const Impl::Begin& begin : batch) {
+    // Checked once per pair: an earlier report of the batch may have switched either off.
+    Collider* a = begin.a.get();
+    Collider* b = begin.b.get();
+    if (a == nullptr || b == nullptr || !Reportable(*a) || !Reportable(*b)) continue;
+    inform(*a, *b);
+    inform(*b, *a);
+  }
+}
+
+}  // namespace motorcade

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/math/vec.h"
+#include "engine/scene/scene_system.h"
+
+namespace motorcade {
+
+class Collider;
+class Rigidbody;
+
+// The scene's physics: colliders, rigid bodies and trigger contacts on a real broadphase and
+// solver. Created on demand by the first collider or body of a scene. Each frame it runs whole
+// fixed steps for the frame's time; before each step it moves colliders and kinematic bodies to
+// their transforms, after it writes dynamic bodies back to theirs. Trigger contacts that begin
+// during the frame's steps are delivered after the last one, in order of the colliders' creation.
+class PhysicsWorld : public SceneSystem {
+ public:
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+
+  void OnPhysics(float dt) override;
+
+  // Seconds per fixed step (EngineConfig::physicsStep).
+  [[nodiscard]] float fixedStep() const;
+  // Fixed steps run since the world was created.
+  [[nodiscard]] uint64_t stepCount() const { return stepCount_; }
+  // Collider pairs overlapping (at least one a trigger) after the last step.
+  [[nodiscard]] std::size_t overlappingPairCount() const;
+  static constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};  // units per second squared
+
+ private:
+  friend class Collider;
+  friend class Rigidbody;
+
+  // Membership changes: recorded at once, applied to the solver before the next step.
+  void Register(Collider& collider);
+  void SetLive(Collider& collider, bool live);
+  void Unregister(Collider& collider);
+  void Register(Rigidbody& body);
+  void SetLive(Rigidbody& body, bool live);
+  void Unregister(Rigidbody& body);
+
+  void RunStep();
+  void DeliverTriggerBegins();
+
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  int64_t accumulatorNs_ = 0;
+  uint64_t stepCount_ = 0;
+};
+
+}  // namespace motorcade

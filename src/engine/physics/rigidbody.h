@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/math/vec.h"
+#include "engine/scene/component.h"
+
+namespace motorcade {
+
+class PhysicsWorld;
+namespace physics_detail {
+struct BodyEntry;
+}  // namespace physics_detail
+
+// Axes a rigid body may not move along or turn about; the values combine as bit flags.
+enum class RigidbodyConstraints : int32_t {
+  None = 0,
+  FreezePositionX = 2,
+  FreezePositionY = 4,
+  FreezePositionZ = 8,
+  FreezeRotationX = 16,
+  FreezeRotationY = 32,
+  FreezeRotationZ = 64,
+  FreezePosition = 2 | 4 | 8,
+  FreezeRotation = 16 | 32 | 64,
+  FreezeAll = 2 | 4 | 8 | 16 | 32 | 64,
+};
+
+[[nodiscard]] constexpr RigidbodyConstraints operator|(RigidbodyConstraints a,
+                                                       RigidbodyConstraints b) {
+  return static_cast<RigidbodyConstraints>(static_cast<int32_t>(a) | static_cast<int32_t>(b));
+}
+[[nodiscard]] constexpr bool HasFlag(RigidbodyConstraints set, RigidbodyConstraints flag) {
+  return (static_cast<int32_t>(set) & static_cast<int32_t>(flag)) == static_cast<int32_t>(flag);
+}
+
+enum class ForceMode {
+  Force,    // newtons, applied over the next physics step
+  Impulse,  // newton-seconds, applied at once
+};
+
+// Makes its object a body of the physics world. A dynamic body is moved by the solver and writes
+// its pose to the transform after each physics step; setting the transform by code teleports it.
+// A kinematic body follows its transform and pushes dynamic bodies without being pushed. Its
+// solid colliders are those on its object and on descendants without a body of their own.
+// The tuning fields may change at any time; the world applies them before its next step.
+class Rigidbody : public Component {
+ public:
+  float mass = 1.0f;         // kilograms
+  bool isKinematic = false;  // follows its transform instead of the solver
+  bool useGravity = true;    // falls at 9.81 units per second squared
+  float drag = 0.0f;         // per second: v <- v / (1 + drag * dt) each physics step
+  RigidbodyConstraints constraints = RigidbodyConstraints::None;
+  // Masses below this are raised to it (a zero mass would make the body immovable).
+  static constexpr float kMinMass = 1e-4f;  // kilograms
+
+  // Units per second, in world space; frozen axes read and stay zero.
+  [[nodiscard]] Vec3 velocity() const { return velocity_; }
+  void SetVelocity(Vec3 v) { velocity_ = FreezeLinear(v); }
+  // Radians per second about the world axes; frozen axes read and stay zero.
+  [[nodiscard]] Vec3 angularVelocity() const { return angularVelocity_; }
+  void SetAngularVelocity(Vec3 w) { angularVelocity_ = FreezeAngular(w); }
+  // Ignored by kinematic bodies.
+  void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+
+  [[nodiscard]] Vec3 FreezeLinear(Vec3 v) const;
+  [[nodiscard]] Vec3 FreezeAngular(Vec3 w) const;
+
+ protected:
+  void OnCreate() override;
+  void OnActivated() override;
+  void OnDeactivated() override;
+  void OnDestroyed() override;
+
+ private:
+  friend class PhysicsWorld;
+  PhysicsWorld* world_ = nullptr;
+  physics_detail::BodyEntry* entry_ = nullptr;  // the world's record of this body
+  Vec3 velocity_;
+  Vec3 angularVelocity_;
+  Vec3 pendingForce_;  // newtons, for the next step
+};
+
+}  // namespace motorcade
