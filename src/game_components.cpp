@@ -2,6 +2,7 @@
 
 #include "engine/core/component_registry.h"
 #include "engine/engine_components.h"
+#include "hud/register_hud.h"
 #include "services/register_services.h"
 
 namespace motorcade {
@@ -9,6 +10,7 @@ namespace motorcade {
 void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterEngineComponents(registry);
   RegisterServicesComponents(registry);
+  RegisterHudComponents(registry);
 }
 
 }  // namespace motorcade
