@@ -57,8 +57,7 @@ nlohmann::json FieldCodec<ClipTrack>::Write(const ClipTrack& t) {
           {"keys", FieldCodec<std::vector<Keyframe>>::Write(t.keys)}};
 }
 
-void FieldCodec<AnimationClip>::Read(const nlohmann::json& v, AnimationClip& out,
-                                     FieldReader& r) {
+void FieldCodec<AnimationClip>::Read(const nlohmann::json& v, AnimationClip& out, FieldReader& r) {
   if (!v.is_object()) r.Fail("a clip {\"name\", \"length\", \"loop\", \"tracks\"}");
   AnimationClip clip;
   ReadMember(v, "name", clip.name, r, true);

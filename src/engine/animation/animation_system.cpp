@@ -25,10 +25,18 @@ void AdvanceAll(const std::vector<T*>& list, float dt) {
 
 }  // namespace
 
-void AnimationSystem::Add(ClipPlayer& player) { AddOnce(players_, player); }
-void AnimationSystem::Remove(ClipPlayer& player) { std::erase(players_, &player); }
-void AnimationSystem::Add(Animator& animator) { AddOnce(animators_, animator); }
-void AnimationSystem::Remove(Animator& animator) { std::erase(animators_, &animator); }
+void AnimationSystem::Add(ClipPlayer& player) {
+  AddOnce(players_, player);
+}
+void AnimationSystem::Remove(ClipPlayer& player) {
+  std::erase(players_, &player);
+}
+void AnimationSystem::Add(Animator& animator) {
+  AddOnce(animators_, animator);
+}
+void AnimationSystem::Remove(Animator& animator) {
+  std::erase(animators_, &animator);
+}
 
 void AnimationSystem::OnAnimation(float dt) {
   AdvanceAll(players_, dt);

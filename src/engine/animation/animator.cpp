@@ -10,6 +10,10 @@ namespace {
 const std::string kNoState;
 }  // namespace
 
+void Animator::Warn(const std::string& what) const {
+  engine().log().Warning("Animator on '" + gameObject().name() + "'" + what);
+}
+
 void Animator::SetBool(std::string_view name, bool value) {
   for (auto& p : parameters) {
     if (p.name == name) {
@@ -17,18 +21,18 @@ void Animator::SetBool(std::string_view name, bool value) {
       return;
     }
   }
-  engine().log().Warning("Animator on '" + gameObject().name() + "' has no parameter named '" +
-                         std::string(name) + "'");
+  Warn(" has no parameter named '" + std::string(name) + "'");
 }
 
 bool Animator::GetBool(std::string_view name) const {
   if (const AnimatorParameter* p = FindParameter(name)) return p->value;
-  engine().log().Warning("Animator on '" + gameObject().name() + "' has no parameter named '" +
-                         std::string(name) + "'");
+  Warn(" has no parameter named '" + std::string(name) + "'");
   return false;
 }
 
-bool Animator::HasParameter(std::string_view name) const { return FindParameter(name) != nullptr; }
+bool Animator::HasParameter(std::string_view name) const {
+  return FindParameter(name) != nullptr;
+}
 
 const AnimatorParameter* Animator::FindParameter(std::string_view name) const {
   for (const auto& p : parameters) {
@@ -39,7 +43,7 @@ const AnimatorParameter* Animator::FindParameter(std::string_view name) const {
 
 const std::string& Animator::currentState() const {
   return current_ >= 0 && current_ < static_cast<int>(states.size()) ? states[current_].name
-                                                                      : kNoState;
+                                                                     : kNoState;
 }
 
 int Animator::FindState(std::string_view name) const {
@@ -84,8 +88,7 @@ void Animator::Advance(float dt) {
   if (taken == nullptr) return;
   const int next = FindState(taken->to);
   if (next < 0) {
-    engine().log().Warning("Animator on '" + gameObject().name() + "' has no state named '" +
-                           taken->to + "'");
+    Warn(" has no state named '" + taken->to + "'");
     return;
   }
   // The hooks may set parameters or even change the states list: run them over a copy after
@@ -101,22 +104,22 @@ void Animator::OnCreate() {
   for (const auto& t : transitions) {
     for (const auto& c : t.conditions) {
       if (!HasParameter(c.parameter)) {
-        engine().log().Warning("Animator on '" + gameObject().name() + "': transition to '" +
-                               t.to + "' tests unknown parameter '" + c.parameter + "'");
+        Warn(": transition to '" + t.to + "' tests unknown parameter '" + c.parameter + "'");
       }
     }
   }
   if (states.empty()) return;
   int start = defaultState.empty() ? 0 : FindState(defaultState);
   if (start < 0) {
-    engine().log().Warning("Animator on '" + gameObject().name() + "' has no state named '" +
-                           defaultState + "'; starting in '" + states.front().name + "'");
+    Warn(" has no state named '" + defaultState + "'; starting in '" + states.front().name + "'");
     start = 0;
   }
   Enter(start);
 }
 
-void Animator::OnActivated() { scene().System<AnimationSystem>().Add(*this); }
+void Animator::OnActivated() {
+  scene().System<AnimationSystem>().Add(*this);
+}
 
 void Animator::OnDeactivated() {
   if (auto* system = scene().FindSystem<AnimationSystem>()) system->Remove(*this);
@@ -135,8 +138,7 @@ nlohmann::json FieldCodec<AnimatorParameter>::Write(const AnimatorParameter& p) 
   return {{"name", p.name}, {"value", p.value}};
 }
 
-void FieldCodec<AnimatorState>::Read(const nlohmann::json& v, AnimatorState& out,
-                                     FieldReader& r) {
+void FieldCodec<AnimatorState>::Read(const nlohmann::json& v, AnimatorState& out, FieldReader& r) {
   if (!v.is_object()) r.Fail("a state {\"name\", \"clipLength\", \"loop\", \"exitHooks\"}");
   AnimatorState s;
   ReadMember(v, "name", s.name, r, true);

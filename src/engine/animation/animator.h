@@ -72,6 +72,8 @@ class Animator : public Component {
   [[nodiscard]] const AnimatorParameter* FindParameter(std::string_view name) const;
   [[nodiscard]] bool Holds(const AnimatorTransition& t, const AnimatorState& state) const;
   void Enter(int state);
+  // Logs "Animator on '<object>'" followed by `what`.
+  void Warn(const std::string& what) const;
 
   int current_ = -1;
   float stateTime_ = 0;

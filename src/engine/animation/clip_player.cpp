@@ -41,7 +41,9 @@ void ClipPlayer::PlayIndex(std::size_t index) {
   Apply(clips[index], 0);
 }
 
-void ClipPlayer::Stop() { playing_ = false; }
+void ClipPlayer::Stop() {
+  playing_ = false;
+}
 
 bool ClipPlayer::IsPlaying(std::string_view name) const {
   const AnimationClip* clip = currentClip();
@@ -133,7 +135,9 @@ void ClipPlayer::OnCreate() {
   if (playOnAwake) Play();
 }
 
-void ClipPlayer::OnActivated() { scene().System<AnimationSystem>().Add(*this); }
+void ClipPlayer::OnActivated() {
+  scene().System<AnimationSystem>().Add(*this);
+}
 
 void ClipPlayer::OnDeactivated() {
   if (auto* system = scene().FindSystem<AnimationSystem>()) system->Remove(*this);

@@ -12,7 +12,9 @@ void AudioSystem::Add(AudioSource& source) {
   }
 }
 
-void AudioSystem::Remove(AudioSource& source) { std::erase(sources_, &source); }
+void AudioSystem::Remove(AudioSource& source) {
+  std::erase(sources_, &source);
+}
 
 void AudioSystem::OnEndOfFrame(float dt) {
   for (AudioSource* s : sources_) s->Advance(dt);

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <cstdlib>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "engine/core/field_codec.h"
 

@@ -44,6 +44,7 @@ void Engine::LoadScene(int buildIndex) {
   scene_.reset();
   const auto& entry = scenes_.at(buildIndex);
   scene_ = std::make_unique<Scene>(*this, entry.name, buildIndex);
+  ++sceneLoads_;
   Scene::BuildBatch batch(*scene_);
   entry.build(*scene_);
 }

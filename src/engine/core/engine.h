@@ -60,6 +60,8 @@ class Engine {
   [[nodiscard]] int activeBuildIndex() const;
   [[nodiscard]] bool hasScene() const { return scene_ != nullptr; }
   [[nodiscard]] Scene& scene() { return *scene_; }
+  // How many scenes have been loaded so far: tells a new scene from the one before it.
+  [[nodiscard]] int sceneLoadCount() const { return sceneLoads_; }
 
   // Replaces the running scene now (program start, tests). Outside a frame only.
   void LoadScene(int buildIndex);
@@ -83,6 +85,7 @@ class Engine {
   SceneList scenes_;
   std::unique_ptr<Scene> scene_;
   std::optional<int> pendingLoad_;
+  int sceneLoads_ = 0;
   bool inFrame_ = false;
 };
 

@@ -31,13 +31,13 @@ class ParticleEffect : public Component {
  public:
   static constexpr int32_t kParticleCap = 10000;  // bound on maxParticles, whatever is authored
 
-  bool playOnAwake = true;    // play (this effect only) each time it becomes active
-  bool looping = true;        // emit until stopped; otherwise stop after `duration`
-  float duration = 5;         // seconds of emission of a non-looping effect
-  float emissionRate = 10;    // particles per second
-  float lifetime = 1;         // seconds each particle lives
-  float startSpeed = 5;       // world units per second
-  float spreadAngle = 25;     // degrees between the object's up axis and the widest particle
+  bool playOnAwake = true;     // play (this effect only) each time it becomes active
+  bool looping = true;         // emit until stopped; otherwise stop after `duration`
+  float duration = 5;          // seconds of emission of a non-looping effect
+  float emissionRate = 10;     // particles per second
+  float lifetime = 1;          // seconds each particle lives
+  float startSpeed = 5;        // world units per second
+  float spreadAngle = 25;      // degrees between the object's up axis and the widest particle
   int32_t maxParticles = 100;  // live particles at most (positions kept for drawing)
   ParticleStopAction stopAction = ParticleStopAction::None;
 

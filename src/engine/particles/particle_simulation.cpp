@@ -12,7 +12,9 @@ void ParticleSimulation::Add(ParticleEffect& effect) {
   }
 }
 
-void ParticleSimulation::Remove(ParticleEffect& effect) { std::erase(effects_, &effect); }
+void ParticleSimulation::Remove(ParticleEffect& effect) {
+  std::erase(effects_, &effect);
+}
 
 void ParticleSimulation::OnEndOfFrame(float dt) {
   // Destruction is deferred, so no effect leaves the list while it is walked.

@@ -9,9 +9,9 @@ namespace motorcade {
 // axis.
 class Camera : public Component {
  public:
-  float fieldOfView = 60;              // vertical, degrees
-  float nearClip = 0.3f;               // world units
-  float farClip = 1000;                // world units
+  float fieldOfView = 60;                  // vertical, degrees
+  float nearClip = 0.3f;                   // world units
+  float farClip = 1000;                    // world units
   Color clearColor{0.45f, 0.6f, 0.8f, 1};  // background, 0..1
 };
 

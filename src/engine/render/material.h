@@ -18,7 +18,7 @@ class Material {
   static constexpr const char* kEmission = "_EMISSION";
 
   std::string name;
-  Color color;                   // 0..1, multiplies the renderer's colour
+  Color color;                      // 0..1, multiplies the renderer's colour
   Color emissionColor{0, 0, 0, 1};  // glow while "_EMISSION" is on, 0..1
 
   void EnableKeyword(std::string_view keyword) { keywords_.emplace(keyword); }

@@ -17,8 +17,7 @@ ActionArgument ReadArgument(const nlohmann::json& v, const ActionInfo& action,
     return std::monostate{};
   }
   if (!present && action.argKind != ActionArgKind::Object) {
-    r.Fail(std::string("an \"argument\" for ") + where + ": " +
-           ActionArgKindName(action.argKind));
+    r.Fail(std::string("an \"argument\" for ") + where + ": " + ActionArgKindName(action.argKind));
   }
   const nlohmann::json& a = present ? v["argument"] : v;
   const std::string expected =
@@ -78,14 +77,13 @@ void FieldCodec<BoundAction>::Read(const nlohmann::json& v, BoundAction& out, Fi
   const auto typeName = v["component"].get<std::string>();
   const ComponentType* type = ComponentRegistry::Global().Find(typeName);
   if (type == nullptr) {
-    r.Fail("\"component\" to name a registered component type (\"" + typeName +
-           "\" is not one)");
+    r.Fail("\"component\" to name a registered component type (\"" + typeName + "\" is not one)");
   }
   const auto opName = v["operation"].get<std::string>();
   const ActionInfo* action = type->FindAction(opName);
   if (action == nullptr) {
-    r.Fail("\"operation\" to be an operation of " + typeName + ": " + ActionNames(*type) +
-           " (\"" + opName + "\" is not one)");
+    r.Fail("\"operation\" to be an operation of " + typeName + ": " + ActionNames(*type) + " (\"" +
+           opName + "\" is not one)");
   }
   if (v["target"].is_null()) r.Fail("a \"target\" component reference for " + typeName);
   BoundAction read;

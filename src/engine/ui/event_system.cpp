@@ -39,7 +39,9 @@ void EventSystem::HandlePointer(const Input& input) {
   }
 }
 
-void EventSystem::OnActivated() { scene().System<UiInputSystem>().Add(*this); }
+void EventSystem::OnActivated() {
+  scene().System<UiInputSystem>().Add(*this);
+}
 
 void EventSystem::OnDeactivated() {
   pressed_.reset();

@@ -23,10 +23,11 @@ ScreenRect RectTransform::ScreenRectFor(Vec2 screenSize) const {
   const Vec2 anchorPoint{parentRect.min.x + anchor.x * parentRect.size.x,
                          parentRect.min.y + anchor.y * parentRect.size.y};
   const Vec2 pivotPoint = anchorPoint + anchoredPosition * scale;
-  return {{pivotPoint.x - pivot.x * pixelSize.x, pivotPoint.y - pivot.y * pixelSize.y},
-          pixelSize};
+  return {{pivotPoint.x - pivot.x * pixelSize.x, pivotPoint.y - pivot.y * pixelSize.y}, pixelSize};
 }
 
-ScreenRect RectTransform::screenRect() const { return ScreenRectFor(engine().screenSize()); }
+ScreenRect RectTransform::screenRect() const {
+  return ScreenRectFor(engine().screenSize());
+}
 
 }  // namespace motorcade

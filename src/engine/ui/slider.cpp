@@ -20,6 +20,8 @@ float Slider::normalizedValue() const {
   return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0.0f;
 }
 
-void Slider::OnCreate() { SetRange(min_, max_); }
+void Slider::OnCreate() {
+  SetRange(min_, max_);
+}
 
 }  // namespace motorcade

@@ -10,8 +10,8 @@ namespace motorcade {
 // A text label drawn in its object's RectTransform.
 class Text : public Component {
  public:
-  std::string text;    // the label's content, UTF-8
-  Color color;         // 0..1 per channel, alpha included
+  std::string text;       // the label's content, UTF-8
+  Color color;            // 0..1 per channel, alpha included
   int32_t fontSize = 36;  // reference pixels (scaled like RectTransform sizes)
 };
 

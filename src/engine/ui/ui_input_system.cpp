@@ -12,7 +12,9 @@ void UiInputSystem::Add(EventSystem& es) {
   if (std::find(systems_.begin(), systems_.end(), &es) == systems_.end()) systems_.push_back(&es);
 }
 
-void UiInputSystem::Remove(EventSystem& es) { std::erase(systems_, &es); }
+void UiInputSystem::Remove(EventSystem& es) {
+  std::erase(systems_, &es);
+}
 
 void UiInputSystem::OnInput() {
   if (EventSystem* es = eventSystem()) es->HandlePointer(scene().engine().input());

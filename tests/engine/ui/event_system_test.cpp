@@ -9,10 +9,10 @@
 #include "engine/core/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/fake_field_reader.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
-#include "engine/ui/fake_field_reader.h"
 
 namespace motorcade {
 namespace {
@@ -221,8 +221,9 @@ BoundAction ReadAction(Scene& scene, const nlohmann::json& j) {
 }
 
 TEST_F(EventSystemTest, RemovingRuntimeListenersKeepsAuthoredActions) {
-  play->onClick.SetAuthored({ReadAction(
-      engine.scene(), {{"target", "Counter"}, {"component", "ClickCounter"}, {"operation", "Count"}})});
+  play->onClick.SetAuthored(
+      {ReadAction(engine.scene(),
+                  {{"target", "Counter"}, {"component", "ClickCounter"}, {"operation", "Count"}})});
   play->onClick.AddListener([this] { ++runtimeClicks; });
   Press(kPlayAt);
   Release(kPlayAt);
@@ -243,12 +244,11 @@ TEST_F(EventSystemTest, AuthoredActionsPassTheirArgument) {
     if (!arg.is_null()) j["argument"] = arg;
     return ReadAction(engine.scene(), j);
   };
-  play->onClick.SetAuthored({action("Note", "hello"), action("NoteInt", 3),
-                             action("NoteFloat", 2), action("NoteBool", true),
-                             action("NoteObject", "Picture")});
+  play->onClick.SetAuthored({action("Note", "hello"), action("NoteInt", 3), action("NoteFloat", 2),
+                             action("NoteBool", true), action("NoteObject", "Picture")});
   play->onClick.Invoke();
-  EXPECT_EQ(counter->log, (std::vector<std::string>{"hello", "int 3", "float 2.000000", "true",
-                                                    "Picture"}));
+  EXPECT_EQ(counter->log,
+            (std::vector<std::string>{"hello", "int 3", "float 2.000000", "true", "Picture"}));
   // A scene file writes the action back as it was read.
   EXPECT_EQ(FieldCodec<BoundAction>::Write(play->onClick.authored()[1]),
             (nlohmann::json{{"target", "Counter"},

@@ -14,13 +14,17 @@ namespace {
 TEST(Slider, ValueStaysInsideItsRange) {
   Engine e;
   Slider* slider = nullptr;
-  e.scenes().Add("t", [&slider](Scene& s) { slider = &s.CreateObject("Bar").AddComponent<Slider>(); });
+  e.scenes().Add("t",
+                 [&slider](Scene& s) { slider = &s.CreateObject("Bar").AddComponent<Slider>(); });
   e.LoadScene(0);
   struct Case {
     float set;
     float expected;
   };
-  const Case cases[] = {{0.6f, 0.6f}, {-0.2f, 0.0f}, {1.5f, 1.0f}, {1.0f, 1.0f},
+  const Case cases[] = {{0.6f, 0.6f},
+                        {-0.2f, 0.0f},
+                        {1.5f, 1.0f},
+                        {1.0f, 1.0f},
                         {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                         {-std::numeric_limits<float>::infinity(), 0.0f}};
   for (const Case& c : cases) {
