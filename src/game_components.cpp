@@ -7,6 +7,7 @@
 #include "flow/register_hub.h"
 #include "flow/register_progression.h"
 #include "hazards/register_hazards.h"
+#include "hud/register_hud.h"
 #include "services/register_services.h"
 #include "vehicles/register_vehicles.h"
 
@@ -21,6 +22,7 @@ void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterAnalyticsComponents(registry);
   RegisterHazardsComponents(registry);
   RegisterProgressionComponents(registry);
+  RegisterHudComponents(registry);
 }
 
 }  // namespace motorcade
