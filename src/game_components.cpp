@@ -2,7 +2,10 @@
 
 #include "analytics/register_analytics.h"
 #include "effects/register_effects.h"
+#include "economy/register_economy.h"
+#include "engine/content/asset_registry.h"
 #include "engine/core/component_registry.h"
+#include "engine/engine_assets.h"
 #include "engine/engine_components.h"
 #include "flow/register_hub.h"
 #include "flow/register_progression.h"
@@ -23,6 +26,11 @@ void RegisterAllComponents(ComponentRegistry& registry) {
   RegisterHazardsComponents(registry);
   RegisterProgressionComponents(registry);
   RegisterHudComponents(registry);
+}
+
+void RegisterAllAssets(AssetRegistry& assets) {
+  RegisterEngineAssets(assets);
+  RegisterEconomyAssets(assets);
 }
 
 }  // namespace motorcade

@@ -1,6 +1,7 @@
 #include "flow/register_hub.h"
 
 #include "analytics/sdk_manager.h"
+#include "economy/upgrade_manager.h"
 #include "engine/core/component_registry.h"
 #include "engine/render/camera.h"
 #include "flow/game_manager.h"
@@ -34,6 +35,7 @@ void RegisterHubComponents(ComponentRegistry& registry) {
       .Field("listGuards", &GameManager::listGuards)
       .Field("finishAnimationWayPoints", &GameManager::finishAnimationWayPoints)
       .Field("finishTrigger", &GameManager::finishTrigger)
+      .Field("upgradeManager", &GameManager::upgradeManager)
       .Field("sdkManager", &GameManager::sdkManager)
       .Field("wheels", &GameManager::wheels)
       .Field("cam", &GameManager::cam);

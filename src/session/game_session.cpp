@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "engine/content/content_error.h"
+#include "engine/content/asset_registry.h"
 #include "engine/content/content_library.h"
 #include "engine/core/component_registry.h"
 #include "engine/scene/scene.h"
@@ -20,6 +21,7 @@ namespace motorcade {
 void EnsureComponentsRegistered() {
   static const bool registered = [] {
     RegisterAllComponents(ComponentRegistry::Global());
+    RegisterAllAssets(AssetRegistry::Global());
     return true;
   }();
   (void)registered;
