@@ -101,6 +101,25 @@ void RunObserver::AfterFrame() {
     cars_.clear();
     StartLevel();
   }
+  // Menus and toasts keep coming after the level has ended (the result menu follows the end).
+  for (auto& [toast, player] : toasts_) {
+    const bool playing = player && player->IsPlaying();
+    if (playing && !toast.state) {
+      nlohmann::ordered_json data;
+      data["toast"] = toast.name;
+      Emit("toast", std::move(data));
+    }
+    toast.state = playing;
+  }
+  for (Watched& m : menus_) {
+    const bool active = m.object && m.object->activeInHierarchy();
+    if (active && !m.state) {
+      nlohmann::ordered_json data;
+      data["menu"] = m.name;
+      Emit("menu", std::move(data));
+    }
+    m.state = active;
+  }
   if (ended_) return;
   GameManager* gm = GameManager::instance.get();
   if (gm == nullptr) return;
@@ -152,25 +171,6 @@ void RunObserver::AfterFrame() {
     }
     if (area) here = area->isGuardHere;
   }
-  for (auto& [toast, player] : toasts_) {
-    const bool playing = player && player->IsPlaying();
-    if (playing && !toast.state) {
-      nlohmann::ordered_json data;
-      data["toast"] = toast.name;
-      Emit("toast", std::move(data));
-    }
-    toast.state = playing;
-  }
-  for (Watched& m : menus_) {
-    const bool active = m.object && m.object->activeInHierarchy();
-    if (active && !m.state) {
-      nlohmann::ordered_json data;
-      data["menu"] = m.name;
-      Emit("menu", std::move(data));
-    }
-    m.state = active;
-  }
-
   if (gm->levelSuccess || gm->levelFailed) {
     ended_ = true;
     current_.result = gm->levelSuccess ? "win" : "lose";
