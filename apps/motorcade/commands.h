@@ -1,7 +1,6 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
-
 #include <string>
 
 namespace motorcade {
@@ -9,7 +8,7 @@ namespace motorcade {
 // Options shared by the subcommands that load content and keep the player's files.
 struct CommonOptions {
   std::string content = MOTORCADE_DEFAULT_CONTENT;  // the content folder
-  std::string dataDir;                               // empty: the user's data folder
+  std::string dataDir;                              // empty: the user's data folder
 };
 
 void AddContentOption(CLI::App& command, CommonOptions& options);

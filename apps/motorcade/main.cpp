@@ -1,7 +1,6 @@
 // motorcade: the one program of the game. Subcommands: play (window), run (headless),
 // replay, check.
 #include <CLI/CLI.hpp>
-
 #include <iostream>
 
 #include "commands.h"

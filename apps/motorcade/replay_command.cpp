@@ -33,7 +33,8 @@ int Replay(const ReplayCliOptions& o) {
     ro.levels = record.levels;
     ro.untilExhausted = true;
     EventPrinter printer(o.events, std::cout);
-    RunResult result = PlayHeadless(session, ro, source, [&](const RunEvent& e) { printer.Print(e); });
+    RunResult result =
+        PlayHeadless(session, ro, source, [&](const RunEvent& e) { printer.Print(e); });
     PrintSummary(result, std::cout, o.events == "json");
     std::cout << "end state " << result.endHash << " (recorded " << record.endHash << ")\n";
     if (o.verify && result.endHash != record.endHash) {

@@ -71,7 +71,11 @@ int Run(const RunCliOptions& o) {
     EventPrinter printer(o.events, std::cout);
     ProgressBar bar(isatty(STDERR_FILENO) == 1 && o.events != "json");
     RunResult result = PlayHeadless(
-        session, ro, *source, [&](const RunEvent& e) { bar.Clear(); printer.Print(e); },
+        session, ro, *source,
+        [&](const RunEvent& e) {
+          bar.Clear();
+          printer.Print(e);
+        },
         [&](const RunObserver& obs) { bar.Show(obs); });
     bar.Clear();
     PrintSummary(result, std::cout, o.events == "json");
@@ -99,15 +103,18 @@ int Run(const RunCliOptions& o) {
 
 void AddRunCommand(CLI::App& app, int& exitCode) {
   auto options = std::make_shared<RunCliOptions>();
-  CLI::App* run = app.add_subcommand("run", "Play headless, steered by the autopilot or a recorded input file");
+  CLI::App* run =
+      app.add_subcommand("run", "Play headless, steered by the autopilot or a recorded input file");
   AddContentOption(*run, options->common);
   AddDataDirOption(*run, options->common);
-  run->add_option("--level", options->level,
-                  "Build index to start in (default: scene 0 with stored progress, as a fresh launch)");
+  run->add_option(
+      "--level", options->level,
+      "Build index to start in (default: scene 0 with stored progress, as a fresh launch)");
   run->add_option("--levels", options->levels, "Levels to play in a row")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
-  run->add_option("--seed", options->seed, "Seed of the game's random numbers")->capture_default_str();
+  run->add_option("--seed", options->seed, "Seed of the game's random numbers")
+      ->capture_default_str();
   run->add_option("--dt", options->dt, "Seconds per frame")
       ->check(CLI::Range(0.0001f, 1.0f))
       ->capture_default_str();

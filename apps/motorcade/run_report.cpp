@@ -17,8 +17,8 @@ void EventPrinter::Print(const RunEvent& e) {
     out_ << j.dump() << '\n';
     return;
   }
-  out_ << '[' << std::fixed << std::setprecision(2) << std::setw(8) << e.time << "s] "
-       << std::left << std::setw(12) << e.type << std::right;
+  out_ << '[' << std::fixed << std::setprecision(2) << std::setw(8) << e.time << "s] " << std::left
+       << std::setw(12) << e.type << std::right;
   for (const auto& [key, value] : e.data.items()) {
     out_ << ' ' << key << '=' << (value.is_string() ? value.get<std::string>() : value.dump());
   }
@@ -74,9 +74,9 @@ void PrintSummary(const RunResult& result, std::ostream& out, bool json) {
   out << "summary: " << result.levels.size() << " level(s), " << result.frames << " frames, "
       << std::fixed << std::setprecision(1) << result.simulatedSeconds << " simulated seconds\n";
   for (const LevelSummary& l : result.levels) {
-    out << "  " << (l.label.empty() ? "scene " + std::to_string(l.buildIndex) : l.label) << " (scene "
-        << l.buildIndex << "): " << l.result << " in " << std::setprecision(1) << l.seconds
-        << " s, money +" << std::setprecision(1) << l.moneyPicked << ", guards left "
+    out << "  " << (l.label.empty() ? "scene " + std::to_string(l.buildIndex) : l.label)
+        << " (scene " << l.buildIndex << "): " << l.result << " in " << std::setprecision(1)
+        << l.seconds << " s, money +" << std::setprecision(1) << l.moneyPicked << ", guards left "
         << l.guardsLeft << ", hits:";
     if (l.hits.empty()) out << " none";
     for (const auto& [car, n] : l.hits) out << ' ' << car << ' ' << n << ';';

@@ -21,11 +21,11 @@
 namespace motorcade {
 namespace {
 
-constexpr float kLookAhead = 32.0f;     // units of road the autopilot plans for
-constexpr float kCarHalfWidth = 1.6f;   // clearance kept from a wall's edge, units
-constexpr float kMaxTurn = 2.5f;        // degrees per frame it asks the car to turn
-constexpr float kMaxHeading = 35.0f;    // degrees off the road's axis it aims for
-constexpr int kSettleFrames = 3;        // frames to wait after a scene loads or a tap
+constexpr float kLookAhead = 32.0f;    // units of road the autopilot plans for
+constexpr float kCarHalfWidth = 1.6f;  // clearance kept from a wall's edge, units
+constexpr float kMaxTurn = 2.5f;       // degrees per frame it asks the car to turn
+constexpr float kMaxHeading = 35.0f;   // degrees off the road's axis it aims for
+constexpr int kSettleFrames = 3;       // frames to wait after a scene loads or a tap
 
 // A button the player can see and press.
 const Button* PressableButton(const GameObject* object) {
@@ -90,11 +90,28 @@ Vec2 Autopilot::FreeScreenPoint(Engine& engine) const {
   return {screen.x * 0.5f, screen.y * 0.45f};
 }
 
+void Autopilot::Look(Engine& engine) {
+  Scene& scene = engine.scene();
+  sight_ = {};
+  for (Crashable* wall : scene.FindObjectsOfType<Crashable>())
+    sight_.walls.emplace_back(&wall->gameObject());
+  for (Money* money : scene.FindObjectsOfType<Money>())
+    sight_.money.emplace_back(&money->gameObject());
+  for (GuardArea* area : scene.FindObjectsOfType<GuardArea>())
+    sight_.areas.emplace_back(&area->gameObject());
+  if (GameObject* road = scene.Find("Road")) {
+    sight_.roadCentre = road->transform().position().x;
+    sight_.roadHalf = std::abs(road->transform().lossyScale().x) * 0.5f;
+  }
+  sight_.freePoint = FreeScreenPoint(engine);
+}
+
 FrameInput Autopilot::Next(Engine& engine) {
   if (!engine.hasScene()) return {};
   if (engine.sceneLoadCount() != sceneSerial_) {
     sceneSerial_ = engine.sceneLoadCount();
     ResetForScene(engine.scene());
+    Look(engine);
   }
   if (releaseAt_) {
     FrameInput f;
@@ -135,7 +152,7 @@ FrameInput Autopilot::Next(Engine& engine) {
       FrameInput f;
       f.pointerPressed = true;
       f.pointerHeld = true;
-      f.pointerPosition = FreeScreenPoint(engine);
+      f.pointerPosition = sight_.freePoint;
       holding_ = true;
       phase_ = Phase::Drive;
       return f;
@@ -144,7 +161,7 @@ FrameInput Autopilot::Next(Engine& engine) {
       if (gm->levelSuccess || gm->levelFailed) {
         FrameInput f;
         f.pointerReleased = true;
-        f.pointerPosition = FreeScreenPoint(engine);
+        f.pointerPosition = sight_.freePoint;
         holding_ = false;
         phase_ = Phase::Finished;
         return f;
@@ -156,7 +173,7 @@ FrameInput Autopilot::Next(Engine& engine) {
       waitFrames_ = 30;
       if (gm->levelSuccess) {
         if (ui != nullptr && ui->menuSuccess && !ui->menuSuccess->activeInHierarchy()) return idle;
-        return Tap(FreeScreenPoint(engine));
+        return Tap(sight_.freePoint);
       }
       if (ui == nullptr || !ui->menuFailed || !ui->menuFailed->activeInHierarchy()) return idle;
       for (Button* b : ui->menuFailed->GetComponentsInChildren<Button>()) {
@@ -171,19 +188,14 @@ FrameInput Autopilot::Next(Engine& engine) {
 FrameInput Autopilot::Drive(Engine& engine) {
   FrameInput f;
   f.pointerHeld = true;
-  f.pointerPosition = FreeScreenPoint(engine);
+  f.pointerPosition = sight_.freePoint;
   GameManager& gm = *GameManager::instance;
   President* president = gm.president.get();
   if (president == nullptr) return f;
-  Scene& scene = engine.scene();
   const Vec3 pos = president->transform().position();
   const float yaw = DeltaAngle(0.0f, president->transform().eulerAngles().y);
 
-  float roadCentre = 0, roadHalf = 6;
-  if (GameObject* road = scene.Find("Road")) {
-    roadCentre = road->transform().position().x;
-    roadHalf = std::abs(road->transform().lossyScale().x) * 0.5f;
-  }
+  const float roadCentre = sight_.roadCentre, roadHalf = sight_.roadHalf;
 
   struct Lane {
     float x;
@@ -200,35 +212,38 @@ FrameInput Autopilot::Drive(Engine& engine) {
     const float dz = o.transform().position().z - pos.z;
     return dz >= -behind && dz <= kLookAhead ? std::max(dz, 0.0f) : -1.0f;
   };
-  for (Crashable* wall : scene.FindObjectsOfType<Crashable>()) {
-    const float dz = ahead(wall->gameObject(), 3.0f);
+  for (const Ref<GameObject>& wall : sight_.walls) {
+    if (!wall || !wall->activeInHierarchy()) continue;
+    const float dz = ahead(*wall, 3.0f);
     if (dz < 0) continue;
-    const float cx = CentreX(wall->gameObject());
-    const float half = HalfWidthX(wall->gameObject(), 1.0f) + kCarHalfWidth;
+    const float cx = CentreX(*wall);
+    const float half = HalfWidthX(*wall, 1.0f) + kCarHalfWidth;
     for (Lane& lane : lanes) {
       if (std::abs(lane.x - cx) <= half) lane.cost += 1000.0f / (1.0f + dz);
     }
   }
-  for (Money* money : scene.FindObjectsOfType<Money>()) {
-    const float dz = ahead(money->gameObject(), 0.0f);
+  for (const Ref<GameObject>& money : sight_.money) {
+    if (!money || !money->activeInHierarchy()) continue;  // picked up already
+    const float dz = ahead(*money, 0.0f);
     if (dz < 0) continue;
     const float mx = money->transform().position().x;
     for (Lane& lane : lanes) {
       if (std::abs(lane.x - mx) < 1.0f) lane.cost -= 3.0f / (1.0f + dz / 10.0f);
     }
   }
-  for (GuardArea* area : scene.FindObjectsOfType<GuardArea>()) {
-    if (!area->isGuardHere) continue;
-    const float dz = ahead(area->gameObject(), 1.0f);
+  for (const Ref<GameObject>& areaObject : sight_.areas) {
+    const GuardArea* area = areaObject ? areaObject->GetComponent<GuardArea>() : nullptr;
+    if (area == nullptr || !area->isGuardHere) continue;
+    const float dz = ahead(*areaObject, 1.0f);
     if (dz < 0) continue;
-    const float ax = CentreX(area->gameObject());
-    const float half = HalfWidthX(area->gameObject(), 1.5f);
+    const float ax = CentreX(*areaObject);
+    const float half = HalfWidthX(*areaObject, 1.5f);
     for (Lane& lane : lanes) {
       if (std::abs(lane.x - ax) < half) lane.cost -= 6.0f / (1.0f + dz / 10.0f);
     }
   }
-  const Lane best = *std::min_element(
-      lanes.begin(), lanes.end(), [](const Lane& a, const Lane& b) { return a.cost < b.cost; });
+  const Lane best = *std::min_element(lanes.begin(), lanes.end(),
+                                      [](const Lane& a, const Lane& b) { return a.cost < b.cost; });
 
   const float wanted =
       std::clamp(std::atan2(best.x - pos.x, 8.0f) * kRadToDeg, -kMaxHeading, kMaxHeading);

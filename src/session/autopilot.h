@@ -1,8 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/core/input.h"
+#include "engine/core/ref.h"
 #include "session/headless_run.h"
 
 namespace motorcade {
@@ -35,7 +37,17 @@ class Autopilot final : public InputSource {
   // A point of the screen that no active button covers.
   Vec2 FreeScreenPoint(Engine& engine) const;
 
+  // What the autopilot can see of the level, gathered once when the scene starts: the level's
+  // walls, pickups and roadside areas do not change while it is played.
+  struct Sight {
+    std::vector<Ref<GameObject>> walls, money, areas;
+    Vec2 freePoint;
+    float roadCentre = 0, roadHalf = 6;
+  };
+  void Look(Engine& engine);
+
   Options options_;
+  Sight sight_;
   const Scene* scene_ = nullptr;
   int sceneSerial_ = -1;
   Phase phase_ = Phase::Shop;

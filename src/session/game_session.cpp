@@ -2,8 +2,8 @@
 
 #include <system_error>
 
-#include "engine/content/content_error.h"
 #include "engine/content/asset_registry.h"
+#include "engine/content/content_error.h"
 #include "engine/content/content_library.h"
 #include "engine/core/component_registry.h"
 #include "engine/scene/scene.h"
@@ -27,11 +27,12 @@ void EnsureComponentsRegistered() {
   (void)registered;
 }
 
-GameSession::GameSession(SessionOptions options) : engine_([&] {
-  EngineConfig config = options.engine;
-  config.seed = options.seed;
-  return config;
-}()) {
+GameSession::GameSession(SessionOptions options)
+    : engine_([&] {
+        EngineConfig config = options.engine;
+        config.seed = options.seed;
+        return config;
+      }()) {
   EnsureComponentsRegistered();
 
   // Content first: a bad folder must not touch the player's store.

@@ -18,7 +18,7 @@ RunResult PlayHeadless(GameSession& session, const RunOptions& options, InputSou
   const auto maxLevelFrames = static_cast<uint64_t>(options.maxLevelSeconds / options.dt);
   uint64_t levelFrames = 0;
   int endedSeen = 0;
-  int tail = -1;  // frames left after the last level ended
+  int tail = -1;          // frames left after the last level ended
   observer.AfterFrame();  // the first scene's start
   while (true) {
     if (options.untilExhausted ? source.Exhausted() : tail == 0) break;

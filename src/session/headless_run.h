@@ -23,11 +23,11 @@ class InputSource {
 };
 
 struct RunOptions {
-  int levels = 1;                 // stop once this many levels have ended
-  float dt = 1.0f / 60.0f;        // seconds per frame
-  double maxLevelSeconds = 600;   // a level still running after this long ends the run
-  int tailFrames = 150;           // frames played after the last level ends (menus appear)
-  bool untilExhausted = false;    // replays: play every recorded frame, then stop
+  int levels = 1;                // stop once this many levels have ended
+  float dt = 1.0f / 60.0f;       // seconds per frame
+  double maxLevelSeconds = 600;  // a level still running after this long ends the run
+  int tailFrames = 150;          // frames played after the last level ends (menus appear)
+  bool untilExhausted = false;   // replays: play every recorded frame, then stop
 };
 
 struct RunResult {

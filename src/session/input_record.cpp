@@ -118,10 +118,14 @@ void WriteInputRecord(const std::filesystem::path& file, const InputRecord& r) {
       store[key] = {{"float", std::get<float>(value)}};
     }
   }
-  nlohmann::json header = {{"format", kFormat}, {"version", InputRecord::kVersion},
-                           {"seed", r.seed},    {"dt", r.dt},
-                           {"level", r.level},  {"levels", r.levels},
-                           {"buy", r.buy},      {"store", store},
+  nlohmann::json header = {{"format", kFormat},
+                           {"version", InputRecord::kVersion},
+                           {"seed", r.seed},
+                           {"dt", r.dt},
+                           {"level", r.level},
+                           {"levels", r.levels},
+                           {"buy", r.buy},
+                           {"store", store},
                            {"frames", r.frames.size()}};
   out << header.dump() << '\n';
   for (const FrameInput& f : r.frames) out << FrameToJson(f).dump() << '\n';

@@ -3,12 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/input.h"
 
@@ -24,8 +23,8 @@ struct InputRecord {
 
   uint32_t seed = 1;
   float dt = 1.0f / 60.0f;
-  int level = -1;   // build index the run started in; -1: as a fresh launch would
-  int levels = 1;   // levels played
+  int level = -1;  // build index the run started in; -1: as a fresh launch would
+  int levels = 1;  // levels played
   bool buy = false;
   std::map<std::string, StoredValue> initialStore;
   std::vector<FrameInput> frames;

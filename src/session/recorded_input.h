@@ -10,7 +10,9 @@ namespace motorcade {
 class RecordedInput final : public InputSource {
  public:
   explicit RecordedInput(std::vector<FrameInput> frames) : frames_(std::move(frames)) {}
-  FrameInput Next(Engine&) override { return next_ < frames_.size() ? frames_[next_++] : FrameInput{}; }
+  FrameInput Next(Engine&) override {
+    return next_ < frames_.size() ? frames_[next_++] : FrameInput{};
+  }
   [[nodiscard]] bool Exhausted() const override { return next_ >= frames_.size(); }
 
  private:

@@ -69,8 +69,8 @@ void RunObserver::StartLevel() {
         toasts_.push_back({{&(*image)->gameObject(), name, player && player->IsPlaying()}, player});
       }
     }
-    for (const auto& [name, menu] : {std::pair{"failed", &ui->menuFailed},
-                                     std::pair{"success", &ui->menuSuccess}}) {
+    for (const auto& [name, menu] :
+         {std::pair{"failed", &ui->menuFailed}, std::pair{"success", &ui->menuSuccess}}) {
       if (*menu) menus_.push_back({*menu, name, (*menu)->activeInHierarchy()});
     }
   }
@@ -131,7 +131,8 @@ void RunObserver::AfterFrame() {
     const int delta = car->crashCount - c.crashCount;
     if (delta > 0) {
       // A crash wall sets the count to the limit at once: one hit, not the whole jump.
-      const bool wall = car->isCrashed && !c.crashed && car->crashCount == car->maxCrash && delta > 1;
+      const bool wall =
+          car->isCrashed && !c.crashed && car->crashCount == car->maxCrash && delta > 1;
       current_.hits[c.name] += wall ? 1 : delta;
       nlohmann::ordered_json data;
       data["car"] = c.name;

@@ -2,10 +2,9 @@
 
 #include <functional>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/core/ref.h"
 
@@ -28,11 +27,11 @@ struct RunEvent {
 // The outcome of one level of a run.
 struct LevelSummary {
   int buildIndex = -1;
-  std::string label;          // the level label as shown ("Level 3")
-  std::string result;         // "win", "lose" or "unfinished"
-  double seconds = 0;         // game time from the level's start to its end
-  float moneyPicked = 0;      // money added to the wallet by pickups in this level
-  int guardsLeft = 0;         // convoy guards not wrecked at the end
+  std::string label;                // the level label as shown ("Level 3")
+  std::string result;               // "win", "lose" or "unfinished"
+  double seconds = 0;               // game time from the level's start to its end
+  float moneyPicked = 0;            // money added to the wallet by pickups in this level
+  int guardsLeft = 0;               // convoy guards not wrecked at the end
   std::map<std::string, int> hits;  // hits taken per car
 };
 
@@ -84,7 +83,7 @@ class RunObserver {
   std::vector<Watched> pickups_;  // money pickups: state = active
   std::vector<std::pair<Ref<GuardArea>, bool>> areas_;
   std::vector<std::pair<Watched, Ref<ClipPlayer>>> toasts_;  // state = playing
-  std::vector<Watched> menus_;    // state = active
+  std::vector<Watched> menus_;                               // state = active
 };
 
 }  // namespace motorcade

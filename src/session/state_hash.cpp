@@ -34,10 +34,9 @@ class Fnv1a {
 }  // namespace
 
 const std::vector<std::string>& GameStoreKeys() {
-  static const std::vector<std::string> keys = {"MaxLevelIndex",  "LevelNowIndex",
-                                                "Money",          "Up_SpeedLevel",
-                                                "Up_GuardLevel",  "Up_PresidentLevel",
-                                                "Up_MoneyLevel"};
+  static const std::vector<std::string> keys = {
+      "MaxLevelIndex", "LevelNowIndex",     "Money",        "Up_SpeedLevel",
+      "Up_GuardLevel", "Up_PresidentLevel", "Up_MoneyLevel"};
   return keys;
 }
 
