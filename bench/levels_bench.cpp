@@ -1,0 +1,258 @@
+// Frame and load costs of the authored levels and of a generated stress level, measured on the
+// game as the program runs it (content folder, autopilot driving, physics included).
+//
+// The content folder is $MOTORCADE_CONTENT, or the source tree's content/ folder. Frame figures
+// are the median of one run's frames (the time column), so repetitions report a median of medians.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/content/content_library.h"
+#include "engine/core/engine.h"
+#include "engine/scene/scene.h"
+#include "flow/game_manager.h"
+#include "flow/input_manager.h"
+#include "session/autopilot.h"
+#include "session/game_session.h"
+
+namespace motorcade {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr float kDt = 1.0f / 60.0f;
+constexpr int kLevelCount = 6;
+constexpr double kMaxLevelSeconds = 600;  // a level still running after this is given up
+constexpr int kStressFrames = 600;        // frames of driving measured in the stress level
+
+fs::path ContentDir() {
+  if (const char* dir = std::getenv("MOTORCADE_CONTENT"); dir != nullptr && *dir != '\0')
+    return dir;
+  return fs::path(MOTORCADE_SOURCE_DIR) / "content";
+}
+
+SessionOptions BenchSession(fs::path content) {
+  SessionOptions options;
+  options.contentDir = std::move(content);
+  options.memoryStore.emplace();  // no files: the player's store stays untouched
+  return options;
+}
+
+bool Driving() {
+  const GameManager* gm = GameManager::instance.get();
+  return gm != nullptr && InputManager::IsMoving() && !gm->levelSuccess && !gm->levelFailed;
+}
+
+bool Ended() {
+  const GameManager* gm = GameManager::instance.get();
+  return gm != nullptr && (gm->levelSuccess || gm->levelFailed);
+}
+
+// Frame times of one run, reported as the iteration's time (the median) and counters.
+class FrameTimes {
+ public:
+  void Add(Clock::duration d) { seconds_.push_back(std::chrono::duration<double>(d).count()); }
+  [[nodiscard]] std::size_t size() const { return seconds_.size(); }
+
+  void Report(benchmark::State& state) {
+    if (seconds_.empty()) {
+      state.SkipWithError("no frame was measured");
+      return;
+    }
+    std::vector<double> sorted = seconds_;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0;
+    for (double s : sorted) sum += s;
+    state.SetIterationTime(sorted[sorted.size() / 2]);
+    state.counters["frames"] = static_cast<double>(sorted.size());
+    state.counters["mean_us"] = sum / static_cast<double>(sorted.size()) * 1e6;
+    state.counters["p99_us"] = sorted[sorted.size() * 99 / 100] * 1e6;
+    seconds_.clear();
+  }
+
+ private:
+  std::vector<double> seconds_;
+};
+
+// Plays from the current scene with the autopilot, timing only the engine's frames while the
+// convoy drives. Stops when the level ends, or after `maxDrivingFrames` measured frames.
+void DriveAndTime(Engine& engine, FrameTimes& times, std::size_t maxDrivingFrames) {
+  Autopilot pilot({false});
+  const auto maxFrames = static_cast<uint64_t>(kMaxLevelSeconds / kDt);
+  for (uint64_t frame = 0; frame < maxFrames && !Ended(); ++frame) {
+    const FrameInput input = pilot.Next(engine);
+    const bool driving = Driving();
+    const Clock::time_point start = Clock::now();
+    engine.Step(kDt, input);
+    if (driving) {
+      times.Add(Clock::now() - start);
+      if (times.size() >= maxDrivingFrames) return;
+    }
+  }
+}
+
+// One frame of an authored level while driving, physics included: the median over a full run
+// of the level (first press to win or loss).
+void BM_LevelFrame(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  GameSession session(BenchSession(ContentDir()));
+  if (session.engine().sceneCount() <= level) {
+    state.SkipWithError("the content folder has fewer levels (set MOTORCADE_CONTENT)");
+    return;
+  }
+  FrameTimes times;
+  for (auto _ : state) {
+    session.Start(level);
+    DriveAndTime(session.engine(), times, SIZE_MAX);
+    times.Report(state);
+  }
+}
+BENCHMARK(BM_LevelFrame)
+    ->DenseRange(0, kLevelCount - 1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly();
+
+// Loading a level as the game does on every level change: building the scene from its
+// validated file (the files are read and checked once, when the program starts).
+void BM_LevelLoad(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  GameSession session(BenchSession(ContentDir()));
+  if (session.engine().sceneCount() <= level) {
+    state.SkipWithError("the content folder has fewer levels (set MOTORCADE_CONTENT)");
+    return;
+  }
+  for (auto _ : state) session.Start(level);
+}
+BENCHMARK(BM_LevelLoad)->DenseRange(0, kLevelCount - 1)->Unit(benchmark::kMillisecond);
+
+// Loading a level from nothing: reading, parsing and validating its file and the templates it
+// uses with a fresh library, then building the scene.
+void BM_LevelLoadFromFile(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  EnsureComponentsRegistered();
+  const fs::path dir = ContentDir();
+  std::vector<std::string> files = ContentLibrary(dir).ReadBuildList();
+  if (static_cast<int>(files.size()) <= level) {
+    state.SkipWithError("the content folder has fewer levels (set MOTORCADE_CONTENT)");
+    return;
+  }
+  Engine engine;
+  for (auto _ : state) {
+    auto library = std::make_shared<ContentLibrary>(dir);
+    auto blueprint = library->LoadScene(files[static_cast<std::size_t>(level)]);
+    engine.scenes().Clear();
+    engine.scenes().Add("level", [blueprint](Scene& scene) { blueprint->Build(scene); });
+    engine.LoadScene(0);
+  }
+}
+BENCHMARK(BM_LevelLoadFromFile)->DenseRange(0, kLevelCount - 1)->Unit(benchmark::kMillisecond);
+
+// A content folder beside the real one whose only scene is the longest authored level with
+// `n` protestors that all see the president from the start, `n / 10` more money pickups and
+// its crash walls. Cars take any number of hits, so the convoy keeps driving through the crowd.
+fs::path WriteStressContent(int n) {
+  const fs::path source = fs::absolute(ContentDir());
+  const fs::path dir = fs::temp_directory_path() / ("motorcade_stress_" + std::to_string(n));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "scenes");
+  for (const auto& entry : fs::directory_iterator(source)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "scenes" && name != "build.json")
+      fs::create_directory_symlink(entry.path(), dir / name);
+  }
+  const std::vector<std::string> files = ContentLibrary(source).ReadBuildList();
+  nlohmann::json scene;
+  std::ifstream(source / files.back()) >> scene;
+
+  std::mt19937 gen(12345);
+  auto uniform = [&gen](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(gen);
+  };
+  float length = 0;
+  for (auto& object : scene["objects"]) {
+    const std::string name = object.value("name", "");
+    if (name == "GameManager") {
+      auto& fields = object["components"][0]["fields"];
+      fields["protestorFielOfView"] = 5000;
+      fields["guardMaxCrash"] = 1000000;
+    } else if (name == "President") {
+      object["overrides"]["."]["components"]["President"]["maxCrash"] = 1000000;
+    } else if (name == "Finish") {
+      length = object["transform"]["position"][2].get<float>();
+    }
+  }
+  for (auto& object : scene["objects"]) {
+    const std::string name = object.value("name", "");
+    if (name == "Protestors") {
+      const char* kinds[] = {"templates/protestors/fast_runner.json",
+                             "templates/protestors/stick_runner.json"};
+      nlohmann::json children = nlohmann::json::array();
+      for (int i = 0; i < n; ++i) {
+        const float side = i % 4 < 2 ? -1.0f : 1.0f;
+        children.push_back(
+            {{"template", kinds[i % 2]},
+             {"name", "Protestor" + std::to_string(i)},
+             {"transform",
+              {{"position", {side * uniform(2.0f, 11.0f), 0, uniform(30.0f, length)}},
+               {"rotation", {0, side * -90, 0}}}}});
+      }
+      object["children"] = children;
+    } else if (name == "MoneyPickups") {
+      for (int i = 0; i < n / 10; ++i) {
+        object["children"].push_back(
+            {{"template", "templates/props/money.json"},
+             {"name", "StressMoney" + std::to_string(i)},
+             {"transform", {{"position", {uniform(-6.0f, 6.0f), 0, uniform(30.0f, length)}}}}});
+      }
+    }
+  }
+  std::ofstream(dir / "scenes" / "stress.json") << scene.dump();
+  std::ofstream(dir / "build.json") << R"({"scenes": ["scenes/stress.json"]})";
+  return dir;
+}
+
+// One frame of the stress level while the convoy drives into N protestors running at it: the
+// median over the first ten seconds of driving.
+void BM_StressFrame(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const fs::path source = ContentDir();
+  if (ContentLibrary(source).ReadBuildList().size() < kLevelCount) {
+    state.SkipWithError("the content folder has fewer levels (set MOTORCADE_CONTENT)");
+    return;
+  }
+  EnsureComponentsRegistered();
+  GameSession session(BenchSession(WriteStressContent(n)));
+  FrameTimes times;
+  for (auto _ : state) {
+    session.Start(0);
+    DriveAndTime(session.engine(), times, kStressFrames);
+    times.Report(state);
+  }
+  state.counters["protestors"] = n;
+}
+BENCHMARK(BM_StressFrame)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly();
+
+}  // namespace
+}  // namespace motorcade
