@@ -42,7 +42,7 @@ SIDEWALK = 3.5          # width of each sidewalk beyond the road, units
 START_CLEAR = 45.0      # no hazard this close to the start line, units
 FINISH_CLEAR = 25.0     # nor this close to the finish line
 WALL_GAP = 38.0         # least distance along the road between two crash walls, units
-PRESIDENT_MAX_CRASH = 8  # hits the president takes without upgrades
+PRESIDENT_MAX_CRASH = 10  # hits the president takes without upgrades
 
 # Formation slots in the president's axes (x right, z forward), units.
 SLOTS = [
@@ -54,12 +54,13 @@ SLOTS = [
     ("B", (0.0, 0.0, -5.6)),
 ]
 
-# Upgrade tables: rows bought in order, each dearer than the last.
-SPEED_ROWS = [(6.0, 60), (7.0, 120), (8.0, 200), (9.0, 320), (10.0, 480), (11.0, 700)]
+# Upgrade tables: rows bought in order, each dearer than the last. The first guard row costs
+# less than the first level pays out, so a player can afford stronger guards after one win.
+SPEED_ROWS = [(6.0, 70), (7.0, 130), (8.0, 210), (9.0, 320), (10.0, 480), (11.0, 700)]
 MONEY_ROWS = [(1.5, 50), (2.0, 110), (2.5, 190), (3.0, 300), (3.5, 450), (4.0, 650)]
 # guard rows: base crash limit, price; president rows: crash limit, price
-GUARD_ROWS = [(6, 80), (7, 150), (8, 240), (9, 360), (10, 520)]
-PRESIDENT_ROWS = [(10, 90), (12, 170), (14, 270), (16, 400), (18, 580)]
+GUARD_ROWS = [(6, 40), (7, 120), (8, 220), (9, 340), (10, 500)]
+PRESIDENT_ROWS = [(12, 60), (14, 150), (16, 260), (18, 390), (20, 560)]
 
 # Car paint per model: the base model first, then one per upgrade row.
 GUARD_PAINT = [(0.1, 0.2, 0.55), (0.12, 0.28, 0.65), (0.15, 0.35, 0.75), (0.1, 0.45, 0.8),
@@ -597,12 +598,9 @@ def level_scene(index, p):
     for w in range(p["walls"]):
         wz = z + span * w + rng.uniform(0, max(0.0, span - WALL_GAP))
         width = rng.uniform(4.5, 6.5)
-        side = rng.choice([-1, 1, 0]) if w % 3 == 2 else (1 if w % 2 == 0 else -1)
-        if side == 0:
-            cx = rng.uniform(-1.5, 1.5)
-            width = rng.uniform(3.5, 4.5)
-        else:
-            cx = side * (ROAD_HALF - width / 2)
+        # Walls stand at the road's edges, so the free road beside each is one piece.
+        side = rng.choice([-1, 1]) if w % 3 == 2 else (1 if w % 2 == 0 else -1)
+        cx = side * (ROAD_HALF - width / 2)
         walls.append((cx, wz, width))
     wall_objs = [{"template": "templates/props/crash_wall.json", "name": f"CrashWall{i + 1}",
                   "transform": {"position": r3((cx, 1.1, wz)), "scale": r3((width, 2.0, 1.0))}}
