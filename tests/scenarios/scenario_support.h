@@ -12,7 +12,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +21,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/scene.h"
 #include "engine/store/key_value_store.h"
+#include "engine/store/temp_folder.h"  // tests/engine/store
 #include "flow/game_manager.h"
 #include "hazards/track_triggers.h"
 #include "session/autopilot.h"
@@ -35,26 +35,8 @@ inline std::filesystem::path ContentDir() {
   return std::filesystem::path(MOTORCADE_SOURCE_DIR) / "content";
 }
 
-// A fresh folder under the system's temporary folder, removed with the object.
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() /
-            ("motorcade-scenario-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
+// Data folders of the scenarios: fresh, removed afterwards.
+using TempDir = TempFolder;
 
 struct ProgramResult {
   int exitCode = -1;  // -1: the program did not exit normally (a crash)
