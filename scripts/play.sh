@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and starts the game.
+# Sets up the machine, builds, and plays the game: in a window when a display is available,
+# otherwise headless with the autopilot, six levels in a row. Extra arguments go to motorcade.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/build.sh default >/dev/null
-exec build/default/apps/motorcade/motorcade --help
+bin=build/default/apps/motorcade/motorcade
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] && "$bin" play --help >/dev/null 2>&1; then
+  exec "$bin" play "$@"
+fi
+exec "$bin" run --levels 6 "$@"

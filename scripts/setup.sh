@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libcli11-dev
   libsdl2-dev libimgui-dev libstb-dev fonts-dejavu-core
+  libgl-dev libfreetype-dev libgl1-mesa-dri libglx-mesa0
   xvfb xauth
 )
 

@@ -20,13 +20,15 @@ class CameraController : public Component {
   bool isFocusedPresident = false;
 
   void StartFocusPresidentCar();
+  // Places the camera rigidly behind `player` at once; `spd` and `useLerp` are kept for callers
+  // but have no effect.
+  void FollowPlayer(GameObject& player, float spd, bool useLerp);
 
  protected:
   void OnStart() override;
   void OnLateFrame() override;
 
  private:
-  void FollowPlayer(GameObject& player, float spd, bool useLerp);
   Sequence LookPresident();
   Sequence FocusPresidentCar();
 };

@@ -23,16 +23,21 @@ class LightManager : public Component {
   float mode = 0;                  // 0 idle after a hold, 1 timing, 2 holding, 3 idle after a click
   int32_t sirenMode = 0;           // 0 off, 1 lights, 2 lights and siren
   std::vector<Ref<Light>> lights;  // the lights below lightParent
-  Ref<GameObject> lightParent;
+  Ref<GameObject> lightParent;     // the object whose lights the siren modes switch
   Ref<AudioSource> Sound;
-  std::shared_ptr<const AudioClip> Siren1;
-  std::shared_ptr<const AudioClip> Siren2;
-  std::shared_ptr<const AudioClip> Horn;
+  std::shared_ptr<const AudioClip> Siren1;  // sounded while the key is held in siren modes 1, 2
+  std::shared_ptr<const AudioClip> Siren2;  // the siren of siren mode 2
+  std::shared_ptr<const AudioClip> Horn;    // sounded while the key is held in siren mode 0
 
  protected:
   void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
+
+ private:
+  // Sound plays `clip` over and over.
+  void PlayLooping(const std::shared_ptr<const AudioClip>& clip);
+  void SetLightsEnabled(bool enabled);
 };
 
 // One lamp: an optional fixed starting turn, spun by the light manager, and its own flashing.
@@ -56,6 +61,7 @@ class CopLight : public Component {
 // Gives the spotlight mesh its own material and keeps its emission switched on.
 class PoliceSpotlight : public Component {
  public:
+  // Keeps the emission of the spotlight's own material on; "Çalışıyor" is logged once a second.
   Sequence LightOn();
 
  protected:

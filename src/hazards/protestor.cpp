@@ -1,13 +1,155 @@
 #include "hazards/protestor.h"
-// Placeholder bodies: this subsystem is being built; see its issue.
+
+#include <string>
+
+#include "effects/particle_manager.h"
+#include "engine/animation/animator.h"
+#include "engine/core/engine.h"
+#include "engine/math/quat.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/scene/scene.h"
+#include "flow/game_manager.h"
+#include "vehicles/president.h"
+
 namespace motorcade {
-void Protestor::GoPresident() {}
-void Protestor::ToggleRagdoll(bool /*state*/) {}
-void Protestor::StopRunning() {}
-void Protestor::Jump() {}
-void Protestor::Attack() {}
-void Protestor::StopAttack() {}
-void Protestor::OnStart() {}
-void Protestor::OnFrame() {}
-void AnimationTriggerManager::OnStateExit(Animator& /*animator*/) {}
+namespace {
+
+// Attack ranges, units from the president: a fast runner strikes from farther than a stick runner.
+constexpr float kFastRunnerAttackRange = 2.0f;
+constexpr float kStickRunnerAttackRange = 1.2f;
+// The hit effect of a knock-down plays this far above the protestor's origin, units.
+constexpr float kHitEffectHeight = 0.8f;
+
+}  // namespace
+
+void Protestor::OnStart() {
+  const GameManager* hub = GameManager::instance.get();
+  // Without a hub a protestor never reacts; the draws still run so their order stays the same.
+  const float view = hub != nullptr ? hub->protestorFielOfView : 0.0f;
+  const float speed = hub != nullptr ? hub->protestorSpeed : 0.0f;
+  Random& random = engine().random();
+  fieldOfView += random.Range(view - 10.0f, view + 10.0f);
+  // The animator sits on the protestor's root; a rig that keeps it on its model is found too.
+  animator = GetComponentInChildren<Animator>();
+  ragdollBodies.clear();
+  for (Rigidbody* body : GetComponentsInChildren<Rigidbody>()) ragdollBodies.emplace_back(body);
+  ragdollColliders.clear();
+  for (Collider* collider : GetComponentsInChildren<Collider>()) {
+    ragdollColliders.emplace_back(collider);
+  }
+  attackType = random.Range(1, 3);
+  if (protestorType == ProtestorType::BannerHolder) canFollow = false;
+  speedNow = random.Range(speed, speed + 2.0f);
+}
+
+void Protestor::OnFrame() {
+  GoPresident();
+}
+
+void Protestor::GoPresident() {
+  const GameManager* hub = GameManager::instance.get();
+  if (hub == nullptr || !hub->president) return;
+  const President& president = *hub->president;
+  const Vec3 here = transform().position();
+  const Vec3 target = president.transform().position();
+  const float d = Distance(here, target);
+  // Protestors wait for the convoy to move, and keep coming at a wrecked president.
+  const bool active = d <= fieldOfView && canFollow && !hub->levelSuccess &&
+                      (president.isCrashed || president.isMoving || hub->levelFailed);
+  if (!active) {
+    if (GetParameter("Run")) SetParameter("Run", false);
+    return;
+  }
+  if (!animIsRunning) {
+    animIsRunning = true;
+    SetParameter("Run", true);
+    isFollowing = true;
+  }
+  transform().SetRotation(LookRotation(target - here));
+  const bool inRange =
+      (protestorType == ProtestorType::FastRunner && d <= kFastRunnerAttackRange) ||
+      (protestorType == ProtestorType::StickRunner && d <= kStickRunnerAttackRange);
+  if (inRange) {
+    Attack();
+    if (GetParameter("Run")) SetParameter("Run", false);
+    isAttacking = true;
+  } else {
+    StopAttack();
+    if (!GetParameter("Run")) SetParameter("Run", true);
+    isAttacking = false;
+    transform().SetPosition(MoveTowards(here, target, engine().time().deltaTime() * speedNow));
+  }
+}
+
+void Protestor::ToggleRagdoll(bool state) {
+  if (ParticleManager* particles = ParticleManager::instance.get()) {
+    particles->CreateAndPlayRandom(particles->PSList_ProtestorBlood, &gameObject(),
+                                   transform().position() + Vec3{0, kHitEffectHeight, 0}, false);
+  }
+  if (Animator* a = animator.get()) a->SetEnabled(!state);
+  for (const Ref<Rigidbody>& body : ragdollBodies) {
+    if (Rigidbody* b = body.get()) b->isKinematic = !state;
+  }
+  for (const Ref<Collider>& collider : ragdollColliders) {
+    if (Collider* c = collider.get()) c->SetEnabled(state);
+  }
+  // The limbs take over: the protestor's own capsule and body leave the physics world.
+  if (auto* own = GetComponent<Collider>()) own->SetEnabled(false);
+  if (auto* own = GetComponent<Rigidbody>()) scene().Destroy(*own);
+}
+
+void Protestor::StopRunning() {
+  canFollow = false;
+  SetParameter("Run", false);
+}
+
+void Protestor::Jump() {
+  switch (protestorType) {
+    case ProtestorType::FastRunner:
+      SetParameter("Jump_" + std::to_string(engine().random().Range(1, 4)), true);
+      break;
+    case ProtestorType::StickRunner:
+      SetParameter("Jump", true);
+      break;
+    case ProtestorType::BannerHolder:
+      break;
+  }
+}
+
+void Protestor::Attack() {
+  const std::string name = AttackParameter();
+  if (!name.empty() && !GetParameter(name)) SetParameter(name, true);
+}
+
+void Protestor::StopAttack() {
+  const std::string name = AttackParameter();
+  if (!name.empty() && GetParameter(name)) SetParameter(name, false);
+}
+
+std::string Protestor::AttackParameter() const {
+  switch (protestorType) {
+    case ProtestorType::FastRunner:
+      return "Attack_" + std::to_string(attackType);
+    case ProtestorType::StickRunner:
+      return "Attack";
+    case ProtestorType::BannerHolder:
+      break;
+  }
+  return {};
+}
+
+bool Protestor::GetParameter(const std::string& name) const {
+  const Animator* a = animator.get();
+  return a != nullptr && a->GetBool(name);
+}
+
+void Protestor::SetParameter(const std::string& name, bool value) {
+  if (Animator* a = animator.get()) a->SetBool(name, value);
+}
+
+void AnimationTriggerManager::OnStateExit(Animator& animator) {
+  for (const char* jump : {"Jump_1", "Jump_2", "Jump_3", "Jump"}) animator.SetBool(jump, false);
+}
+
 }  // namespace motorcade

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/core/field_codec.h"
@@ -36,6 +37,14 @@ class Protestor : public Component {
  protected:
   void OnStart() override;
   void OnFrame() override;
+
+ private:
+  // The attack parameter of this kind ("Attack_1", "Attack_2", "Attack"); empty for a banner
+  // holder, which never attacks.
+  [[nodiscard]] std::string AttackParameter() const;
+  // Parameters of `animator`; without one the protestor only stands still.
+  [[nodiscard]] bool GetParameter(const std::string& name) const;
+  void SetParameter(const std::string& name, bool value);
 };
 
 template <>

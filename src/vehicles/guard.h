@@ -17,6 +17,8 @@ class Guard : public Car {
   void FindEmptyPos();
   // Waits `time` seconds, then lets the guard follow.
   Sequence WaitForIt(float time);
+  // Keeps the guard's body on the road and upright, with a drag of 10, for driving in convoy.
+  void ConstrainBodyForConvoy();
 
  protected:
   void OnCreate() override;

@@ -1,5 +1,9 @@
 #include "vehicles/guard_pos.h"
-// Placeholder bodies: this subsystem is being built; see its issue.
+
 namespace motorcade {
-void GuardPos::OnCreate() {}
+
+void GuardPos::OnCreate() {
+  pos = transform().position();
+}
+
 }  // namespace motorcade

@@ -14,7 +14,11 @@ class Health : public Component {
 
   void ShowHealthBar();
   Sequence HideHealthBar();
+  // Starts HideHealthBar on this bar, for scenes that bind the fade to an action.
+  void StartHideHealthBar() { StartSequence(HideHealthBar()); }
   void HideForever();
+  // The image on child `index` of a bar object, or nullptr.
+  static Image* ChildImage(const GameObject& bar, int index);
 
  protected:
   void OnStart() override;

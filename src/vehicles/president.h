@@ -12,6 +12,8 @@ class President : public Car {
 
   Sequence FinishAnimation();
   void SetHealthBarWidth();
+  // The watch-out toast for a convoy without guards has been asked for.
+  [[nodiscard]] bool watchOutShown() const { return achievementOne; }
 
  protected:
   void OnCreate() override;

@@ -27,6 +27,12 @@ class MemberReader : public FieldReader {
                               const std::string& typeName) override {
     return outer_.ResolveComponent(ref, type, typeName);
   }
+  Component* ResolveComponentMatching(const nlohmann::json& ref, ComponentMatch matches,
+                                      std::type_index type, const std::string& typeName) override {
+    return outer_.ResolveComponentMatching(ref, std::move(matches), type, typeName);
+  }
+  void EnterKey(const std::string& key) override { outer_.EnterKey(key); }
+  void LeaveKey() override { outer_.LeaveKey(); }
   TemplateRef ResolveTemplate(const nlohmann::json& ref) override {
     return outer_.ResolveTemplate(ref);
   }

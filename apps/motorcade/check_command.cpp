@@ -1,0 +1,45 @@
+#include <iostream>
+#include <memory>
+
+#include "authoring_contract.h"
+#include "commands.h"
+#include "engine/content/content_checks.h"
+#include "engine/content/content_error.h"
+#include "engine/content/content_library.h"
+#include "session/game_session.h"
+
+namespace motorcade {
+namespace {
+
+// Loads all content of `dir` and checks the authoring contract; one line per problem.
+int Check(const std::string& dir) {
+  EnsureComponentsRegistered();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    std::cerr << "check: the content folder " << dir << " does not exist\n";
+    return 1;
+  }
+  ContentLibrary library(dir);
+  ContentChecks& checks = ContentChecks::Global();
+  AddAuthoringContract(checks);
+  const auto problems = CheckContent(library, checks);
+  for (const auto& line : problems) std::cout << line << '\n';
+  if (!problems.empty()) {
+    std::cerr << "check: " << problems.size() << " problem(s) in " << dir << '\n';
+    return 1;
+  }
+  std::cout << "check: " << dir << " is complete\n";
+  return 0;
+}
+
+}  // namespace
+
+void AddCheckCommand(CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<CommonOptions>();
+  CLI::App* check =
+      app.add_subcommand("check", "Load every scene and template and check the authoring contract");
+  AddContentOption(*check, *options);
+  check->callback([options, &exitCode] { exitCode = Check(options->content); });
+}
+
+}  // namespace motorcade

@@ -1,0 +1,131 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+#include "commands.h"
+#include "run_report.h"
+#include "session/autopilot.h"
+#include "session/game_session.h"
+#include "session/headless_run.h"
+#include "session/input_record.h"
+#include "session/recorded_input.h"
+
+namespace motorcade {
+namespace {
+
+struct RunCliOptions {
+  CommonOptions common;
+  int level = -1;
+  int levels = 1;
+  uint32_t seed = 1;
+  float dt = 1.0f / 60.0f;
+  bool buy = false;
+  std::string input;
+  std::string record;
+  std::string events = "text";
+};
+
+int Run(const RunCliOptions& o) {
+  std::optional<InputRecord> recorded;
+  if (!o.input.empty()) {
+    try {
+      recorded = ReadInputRecord(o.input);
+    } catch (const RecordError& e) {
+      std::cerr << "motorcade run: " << e.what() << "\n";
+      return 2;
+    }
+  }
+  SessionOptions so;
+  so.contentDir = o.common.content;
+  if (!o.common.dataDir.empty()) so.dataDir = o.common.dataDir;
+  // A recorded run is played with the settings it was recorded with.
+  so.seed = recorded ? recorded->seed : o.seed;
+  const float dt = recorded ? recorded->dt : o.dt;
+  const int level = recorded ? recorded->level : o.level;
+  const int levels = recorded ? recorded->levels : o.levels;
+
+  try {
+    GameSession session(std::move(so));
+    InputRecord record;
+    record.seed = session.engine().config().seed;
+    record.dt = dt;
+    record.level = level;
+    record.levels = levels;
+    record.buy = o.buy;
+    record.initialStore = session.StoredValues();
+    session.Start(level);
+
+    std::unique_ptr<InputSource> source;
+    if (recorded) {
+      source = std::make_unique<RecordedInput>(recorded->frames);
+    } else {
+      source = std::make_unique<Autopilot>(Autopilot::Options{o.buy});
+    }
+    RunOptions ro;
+    ro.levels = levels;
+    ro.dt = dt;
+    ro.untilExhausted = recorded.has_value();
+    EventPrinter printer(o.events, std::cout);
+    ProgressBar bar(isatty(STDERR_FILENO) == 1 && o.events != "json");
+    RunResult result = PlayHeadless(
+        session, ro, *source,
+        [&](const RunEvent& e) {
+          bar.Clear();
+          printer.Print(e);
+        },
+        [&](const RunObserver& obs) { bar.Show(obs); });
+    bar.Clear();
+    PrintSummary(result, std::cout, o.events == "json");
+    if (!o.record.empty()) {
+      record.frames = std::move(result.inputs);
+      record.endHash = result.endHash;
+      WriteInputRecord(o.record, record);
+    }
+    if (result.timedOut) {
+      std::cerr << "motorcade run: the level did not end within " << ro.maxLevelSeconds
+                << " simulated seconds\n";
+      return 3;
+    }
+    return 0;
+  } catch (const SessionError& e) {
+    std::cerr << "motorcade run: " << e.what() << "\n";
+    return 1;
+  } catch (const RecordError& e) {
+    std::cerr << "motorcade run: " << e.what() << "\n";
+    return 2;
+  }
+}
+
+}  // namespace
+
+void AddRunCommand(CLI::App& app, int& exitCode) {
+  auto options = std::make_shared<RunCliOptions>();
+  CLI::App* run =
+      app.add_subcommand("run", "Play headless, steered by the autopilot or a recorded input file");
+  AddContentOption(*run, options->common);
+  AddDataDirOption(*run, options->common);
+  run->add_option(
+      "--level", options->level,
+      "Build index to start in (default: scene 0 with stored progress, as a fresh launch)");
+  run->add_option("--levels", options->levels, "Levels to play in a row")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  run->add_option("--seed", options->seed, "Seed of the game's random numbers")
+      ->capture_default_str();
+  run->add_option("--dt", options->dt, "Seconds per frame")
+      ->check(CLI::Range(0.0001f, 1.0f))
+      ->capture_default_str();
+  run->add_flag("--buy", options->buy, "Spend the wallet on upgrades before the first press");
+  run->add_option("--input", options->input, "Play a recorded input file instead of the autopilot")
+      ->check(CLI::ExistingFile);
+  run->add_option("--record", options->record, "Write the run's input to this file for replay");
+  run->add_option("--events", options->events, "Event lines: text, json or none")
+      ->check(CLI::IsMember({"text", "json", "none"}))
+      ->capture_default_str();
+  run->callback([options, &exitCode] { exitCode = Run(*options); });
+}
+
+}  // namespace motorcade

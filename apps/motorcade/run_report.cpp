@@ -1,0 +1,87 @@
+#include "run_report.h"
+
+#include <cmath>
+#include <cstdio>
+#include <iomanip>
+
+namespace motorcade {
+
+void EventPrinter::Print(const RunEvent& e) {
+  if (mode_ == "none") return;
+  if (mode_ == "json") {
+    nlohmann::ordered_json j;
+    j["frame"] = e.frame;
+    j["time"] = std::round(e.time * 1000.0) / 1000.0;
+    j["event"] = e.type;
+    for (const auto& [key, value] : e.data.items()) j[key] = value;
+    out_ << j.dump() << '\n';
+    return;
+  }
+  out_ << '[' << std::fixed << std::setprecision(2) << std::setw(8) << e.time << "s] " << std::left
+       << std::setw(12) << e.type << std::right;
+  for (const auto& [key, value] : e.data.items()) {
+    out_ << ' ' << key << '=' << (value.is_string() ? value.get<std::string>() : value.dump());
+  }
+  out_ << '\n';
+}
+
+void ProgressBar::Show(const RunObserver& observer) {
+  if (!enabled_) return;
+  const LevelSummary* level = observer.current();
+  if (level == nullptr) return;
+  constexpr int kWidth = 40;
+  const float p = std::clamp(observer.progress(), 0.0f, 1.0f);
+  const int cells = static_cast<int>(p * kWidth);
+  if (cells == lastCells_ && shown_) return;
+  lastCells_ = cells;
+  std::string bar(static_cast<std::size_t>(cells), '#');
+  bar.resize(kWidth, '.');
+  std::fprintf(stderr, "\r%-10s [%s] %3d%%", level->label.c_str(), bar.c_str(),
+               static_cast<int>(p * 100));
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+void ProgressBar::Clear() {
+  if (!enabled_ || !shown_) return;
+  std::fprintf(stderr, "\r%*s\r", 60, "");
+  std::fflush(stderr);
+  shown_ = false;
+  lastCells_ = -1;
+}
+
+void PrintSummary(const RunResult& result, std::ostream& out, bool json) {
+  if (json) {
+    nlohmann::ordered_json j;
+    j["event"] = "summary";
+    j["frames"] = result.frames;
+    j["simulated_seconds"] = result.simulatedSeconds;
+    j["end_hash"] = result.endHash;
+    for (const LevelSummary& l : result.levels) {
+      nlohmann::ordered_json level;
+      level["level"] = l.buildIndex;
+      level["label"] = l.label;
+      level["result"] = l.result;
+      level["seconds"] = l.seconds;
+      level["money"] = l.moneyPicked;
+      level["guards_left"] = l.guardsLeft;
+      level["hits"] = l.hits;
+      j["levels"].push_back(level);
+    }
+    out << j.dump() << '\n';
+    return;
+  }
+  out << "summary: " << result.levels.size() << " level(s), " << result.frames << " frames, "
+      << std::fixed << std::setprecision(1) << result.simulatedSeconds << " simulated seconds\n";
+  for (const LevelSummary& l : result.levels) {
+    out << "  " << (l.label.empty() ? "scene " + std::to_string(l.buildIndex) : l.label)
+        << " (scene " << l.buildIndex << "): " << l.result << " in " << std::setprecision(1)
+        << l.seconds << " s, money +" << std::setprecision(1) << l.moneyPicked << ", guards left "
+        << l.guardsLeft << ", hits:";
+    if (l.hits.empty()) out << " none";
+    for (const auto& [car, n] : l.hits) out << ' ' << car << ' ' << n << ';';
+    out << '\n';
+  }
+}
+
+}  // namespace motorcade

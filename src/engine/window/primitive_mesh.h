@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/mesh_renderer.h"
+
+namespace motorcade {
+
+// Triangles of one unit primitive, sized as MeshRenderer documents them.
+struct PrimitiveMesh {
+  struct Vertex {
+    float position[3];
+    float normal[3];
+  };
+  std::vector<Vertex> vertices;
+  std::vector<uint32_t> indices;  // three per triangle
+};
+
+[[nodiscard]] PrimitiveMesh BuildPrimitiveMesh(PrimitiveShape shape);
+
+}  // namespace motorcade

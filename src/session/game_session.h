@@ -1,0 +1,62 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "session/input_record.h"
+
+namespace motorcade {
+
+class ContentLibrary;
+
+// A reason the program cannot start a session: bad content, an unusable data folder, a level
+// index outside the build. The message says what to fix.
+class SessionError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+struct SessionOptions {
+  std::filesystem::path contentDir;
+  // The folder of the persistent store and the SDK files; none: the user's data folder.
+  std::optional<std::filesystem::path> dataDir;
+  // Keep the store in memory, starting from these values, and record the SDK calls instead of
+  // writing them (replays must not touch the player's files).
+  std::optional<std::map<std::string, StoredValue>> memoryStore;
+  uint32_t seed = 1;
+  EngineConfig engine;
+};
+
+// The game as the program runs it: the engine with the content's build list, the player's store
+// and the two SDK adapters. Window and headless runs share it.
+class GameSession {
+ public:
+  explicit GameSession(SessionOptions options);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  [[nodiscard]] Engine& engine() { return engine_; }
+  [[nodiscard]] const std::filesystem::path& dataDir() const { return dataDir_; }
+
+  // Opens the first scene: `level` (a build index) or, when negative, scene 0 as a fresh launch
+  // does (which may forward to the stored level).
+  void Start(int level);
+  // The game's keys as the store holds them now.
+  [[nodiscard]] std::map<std::string, StoredValue> StoredValues();
+
+ private:
+  Engine engine_;
+  std::shared_ptr<ContentLibrary> content_;
+  std::filesystem::path dataDir_;
+};
+
+// Registers every component type with the global registry, once per program.
+void EnsureComponentsRegistered();
+
+}  // namespace motorcade

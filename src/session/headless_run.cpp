@@ -1,0 +1,55 @@
+#include "session/headless_run.h"
+
+#include "session/game_session.h"
+#include "session/state_hash.h"
+
+namespace motorcade {
+
+RunResult PlayHeadless(GameSession& session, const RunOptions& options, InputSource& source,
+                       const RunObserver::Sink& sink,
+                       const std::function<void(const RunObserver&)>& progress) {
+  Engine& engine = session.engine();
+  bool menuShown = false;
+  RunObserver observer(engine, [&](const RunEvent& e) {
+    if (e.type == "menu") menuShown = true;
+    if (sink) sink(e);
+  });
+  RunResult result;
+  const auto maxLevelFrames = static_cast<uint64_t>(options.maxLevelSeconds / options.dt);
+  uint64_t levelFrames = 0;
+  int endedSeen = 0;
+  int tail = -1;          // frames left after the last level ended
+  observer.AfterFrame();  // the first scene's start
+  while (true) {
+    if (options.untilExhausted ? source.Exhausted() : tail == 0) break;
+    FrameInput input = source.Next(engine);
+    engine.Step(options.dt, input);
+    result.inputs.push_back(std::move(input));
+    ++result.frames;
+    observer.AfterFrame();
+    if (progress) progress(observer);
+
+    if (observer.levelsEnded() != endedSeen) {
+      endedSeen = observer.levelsEnded();
+      levelFrames = 0;
+      if (!options.untilExhausted && endedSeen >= options.levels && tail < 0) {
+        tail = options.tailFrames;
+        menuShown = false;
+      }
+    } else if (observer.current() != nullptr && ++levelFrames > maxLevelFrames) {
+      result.timedOut = true;
+      break;
+    }
+    // After the last level the run goes on until its result menu is up, as a player sees it.
+    if (tail > 0) tail = menuShown ? 0 : tail - 1;
+  }
+  result.levels = observer.finished();
+  if (const LevelSummary* open = observer.current(); open != nullptr && tail < 0) {
+    result.levels.push_back(*open);
+  }
+  result.simulatedSeconds = static_cast<double>(result.frames) * options.dt;
+  result.endHash = HashToHex(HashEndState(engine));
+  return result;
+}
+
+}  // namespace motorcade

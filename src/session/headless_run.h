@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/input.h"
+#include "session/run_observer.h"
+
+namespace motorcade {
+
+class Engine;
+class GameSession;
+
+// Where a run's input comes from: the autopilot, or the frames of a recorded run.
+class InputSource {
+ public:
+  virtual ~InputSource() = default;
+  virtual FrameInput Next(Engine& engine) = 0;
+  // True when a recorded source has no frames left.
+  [[nodiscard]] virtual bool Exhausted() const { return false; }
+};
+
+struct RunOptions {
+  int levels = 1;                // stop once this many levels have ended
+  float dt = 1.0f / 60.0f;       // seconds per frame
+  double maxLevelSeconds = 600;  // a level still running after this long ends the run
+  int tailFrames = 150;          // frames played after the last level ends (menus appear)
+  bool untilExhausted = false;   // replays: play every recorded frame, then stop
+};
+
+struct RunResult {
+  std::vector<LevelSummary> levels;
+  bool timedOut = false;
+  uint64_t frames = 0;
+  double simulatedSeconds = 0;
+  std::vector<FrameInput> inputs;  // every frame's input, for the input record
+  std::string endHash;
+};
+
+// Plays the session headless from its current scene: one frame per step of `options.dt`, with
+// the input of `source`, reporting every event to `sink` and the level's progress to `progress`.
+RunResult PlayHeadless(GameSession& session, const RunOptions& options, InputSource& source,
+                       const RunObserver::Sink& sink,
+                       const std::function<void(const RunObserver&)>& progress = {});
+
+}  // namespace motorcade

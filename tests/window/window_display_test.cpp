@@ -1,0 +1,229 @@
+// The window drawing a small scene: the shapes from the main camera, the HUD at its rectangles.
+// These need a display; scripts/test.sh runs them under xvfb-run, and without one they skip.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/core/engine.h"
+#include "engine/render/camera.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/scene/game_object.h"
+#include "engine/scene/scene.h"
+#include "engine/sdk/recording_sdk.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/window/frame_input_source.h"
+#include "engine/window/game_window.h"
+#include "engine/window/scene_renderer.h"
+
+namespace motorcade {
+namespace {
+
+constexpr Color kSky{0.1f, 0.1f, 0.3f, 1};
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+// A street of one red box seen from behind and above, and a HUD panel in the top-left corner:
+// a dark plate with a white label and, beside it, a green image.
+void BuildTestScene(Scene& scene) {
+  auto& cameraObject = scene.CreateObject("Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.transform().SetPosition({0, 3, -6});
+  cameraObject.transform().SetRotation(LookRotation(Vec3{0, 0.5f, 0} - Vec3{0, 3, -6}));
+  auto& camera = cameraObject.AddComponent<Camera>();
+  camera.clearColor = kSky;
+
+  auto& box = scene.CreateObject("Box");
+  box.transform().SetPosition({0, 0.5f, 0});
+  box.AddComponent<MeshRenderer>().color = {1, 0, 0, 1};
+
+  auto& plate = scene.CreateObject("Plate");
+  auto& plateRect = plate.AddComponent<RectTransform>();
+  plateRect.anchor = {0, 1};
+  plateRect.pivot = {0, 1};
+  plateRect.anchoredPosition = {40, -40};
+  plateRect.size = {500, 160};
+  plate.AddComponent<Image>().color = {0, 0, 0, 1};
+  auto& label = scene.CreateObject("Label", &plate.transform());
+  auto& labelRect = label.AddComponent<RectTransform>();
+  labelRect.size = {500, 160};
+  auto& text = label.AddComponent<Text>();
+  text.text = "MONEY 1234";
+  text.fontSize = 90;
+  text.color = {1, 1, 1, 1};
+
+  auto& badge = scene.CreateObject("Badge");
+  auto& badgeRect = badge.AddComponent<RectTransform>();
+  badgeRect.anchor = {1, 1};
+  badgeRect.pivot = {1, 1};
+  badgeRect.anchoredPosition = {-40, -40};
+  badgeRect.size = {200, 200};
+  badge.AddComponent<Image>().color = {0, 1, 0, 1};
+}
+
+class WindowDisplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!HasDisplay()) GTEST_SKIP() << "no display (run under xvfb-run)";
+    auto social = std::make_unique<RecordingSocial>();
+    social_ = social.get();
+    engine_.SetSocial(std::move(social));
+    engine_.scenes().Add("Test", BuildTestScene);
+    engine_.LoadScene(0);
+    WindowOptions options;
+    options.width = 640;
+    options.height = 360;
+    options.vsync = false;
+    options.sound = false;
+    window_ = std::make_unique<GameWindow>(options);
+  }
+
+  // Plays a few frames and keeps the last one.
+  const Screenshot& Play(int frames) {
+    for (int i = 0; i < frames; ++i) window_->Frame(engine_, player_, 1.0f / 60, i + 1 == frames);
+    return window_->lastFrame();
+  }
+
+  [[nodiscard]] Vec2 BoxOnScreen() {
+    const Scene& scene = engine_.scene();
+    return *ViewOf(FindMainCamera(scene), window_->pixelSize())
+                .WorldToScreen(scene.Find("Box")->transform().position());
+  }
+
+  [[nodiscard]] static bool IsRed(std::array<uint8_t, 3> p) {
+    return p[0] > 90 && p[1] < 30 && p[2] < 30;
+  }
+  [[nodiscard]] static bool IsSky(std::array<uint8_t, 3> p) {
+    return std::abs(p[0] - 26) <= 2 && std::abs(p[1] - 26) <= 2 && std::abs(p[2] - 77) <= 2;
+  }
+  // Counts the pixels of `rect` (screen pixels, origin bottom left) that `pass` accepts.
+  template <class Pred>
+  static int Count(const Screenshot& shot, ScreenRect rect, Pred pass) {
+    int n = 0;
+    for (int y = static_cast<int>(rect.min.y); y < static_cast<int>(rect.max().y); ++y)
+      for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.max().x); ++x)
+        n += pass(shot.At(x, y)) ? 1 : 0;
+    return n;
+  }
+
+  [[nodiscard]] ScreenRect RectOf(const char* object) {
+    return engine_.scene().Find(object)->GetComponent<RectTransform>()->screenRect();
+  }
+  static ScreenRect Inset(ScreenRect r, float by) {
+    return {{r.min.x + by, r.min.y + by}, {r.size.x - 2 * by, r.size.y - 2 * by}};
+  }
+
+  Engine engine_;
+  RecordingSocial* social_ = nullptr;
+  WindowPlayer player_;
+  std::unique_ptr<GameWindow> window_;
+};
+
+TEST_F(WindowDisplayTest, ScreenshotShowsTheBoxAndTheHudWhereTheyBelong) {
+  const Screenshot& shot = Play(3);
+  if (const char* keep = std::getenv("MOTORCADE_KEEP_SCREENSHOT")) shot.SavePng(keep);
+  ASSERT_EQ(shot.width, 640);
+  ASSERT_EQ(shot.height, 360);
+  EXPECT_EQ(engine_.screenSize(), (Vec2{640, 360}));
+
+  const Vec2 box = BoxOnScreen();
+  EXPECT_TRUE(IsRed(shot.At(static_cast<int>(box.x), static_cast<int>(box.y))));
+  EXPECT_TRUE(IsSky(shot.At(static_cast<int>(box.x), 350)));  // above the box: the sky
+  EXPECT_TRUE(IsSky(shot.At(320 - 150, static_cast<int>(box.y))));
+
+  // The plate is black with white glyphs on it (grey at their edges), and it ends at its
+  // rectangle.
+  const ScreenRect plate = Inset(RectOf("Plate"), 1);
+  const int area = Count(shot, plate, [](auto) { return true; });
+  const int white =
+      Count(shot, plate, [](auto p) { return p[0] > 200 && p[1] > 200 && p[2] > 200; });
+  const int black = Count(shot, plate, [](auto p) { return p[0] < 10 && p[1] < 10 && p[2] < 10; });
+  EXPECT_GT(white, area / 50) << "no label on the plate";
+  EXPECT_GT(black, area / 2);
+  EXPECT_EQ(Count(shot, plate, [](auto p) { return p[0] == p[1] && p[1] == p[2]; }), area);
+  EXPECT_TRUE(
+      IsSky(shot.At(static_cast<int>(plate.max().x) + 3, static_cast<int>(plate.center().y))));
+
+  const ScreenRect badge = Inset(RectOf("Badge"), 1);
+  EXPECT_EQ(Count(shot, badge, [](auto p) { return p[0] == 0 && p[1] == 255 && p[2] == 0; }),
+            Count(shot, badge, [](auto) { return true; }));
+  EXPECT_TRUE(
+      IsSky(shot.At(static_cast<int>(badge.min.x) - 3, static_cast<int>(badge.center().y))));
+  EXPECT_TRUE(
+      IsSky(shot.At(static_cast<int>(badge.center().x), static_cast<int>(badge.min.y) - 3)));
+}
+
+TEST_F(WindowDisplayTest, MovingTheBoxChangesTheScreenshotWhereItWasAndWhereItWent) {
+  const Screenshot before = Play(2);
+  const Vec2 was = BoxOnScreen();
+  engine_.scene().Find("Box")->transform().SetPosition({2.5f, 0.5f, 0});
+  const Screenshot& after = Play(1);
+  const Vec2 now = BoxOnScreen();
+  ASSERT_GT(now.x - was.x, 60) << "the box should move right on the screen";
+
+  EXPECT_TRUE(IsRed(before.At(static_cast<int>(was.x), static_cast<int>(was.y))));
+  EXPECT_TRUE(IsSky(after.At(static_cast<int>(was.x), static_cast<int>(was.y))));
+  EXPECT_TRUE(IsSky(before.At(static_cast<int>(now.x), static_cast<int>(now.y))));
+  EXPECT_TRUE(IsRed(after.At(static_cast<int>(now.x), static_cast<int>(now.y))));
+  // The HUD did not move.
+  const ScreenRect badge = Inset(RectOf("Badge"), 1);
+  EXPECT_EQ(before.At(static_cast<int>(badge.center().x), static_cast<int>(badge.center().y)),
+            after.At(static_cast<int>(badge.center().x), static_cast<int>(badge.center().y)));
+}
+
+TEST_F(WindowDisplayTest, HiddenWindowPausesTheGameAndTellsTheSocialService) {
+  Play(1);
+  const uint64_t framesBefore = engine_.time().frameCount();
+  SDL_Window* shown = SDL_GL_GetCurrentWindow();
+  ASSERT_NE(shown, nullptr);
+  SDL_HideWindow(shown);
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(window_->Frame(engine_, player_, 1.0f / 60).stepped);
+  EXPECT_FALSE(window_->shown());
+  EXPECT_EQ(engine_.time().frameCount(), framesBefore);
+  SDL_ShowWindow(shown);
+  EXPECT_TRUE(window_->Frame(engine_, player_, 1.0f / 60).stepped);
+  EXPECT_EQ(engine_.time().frameCount(), framesBefore + 1);
+
+  std::vector<bool> told;
+  for (const SdkCall& call : social_->calls)
+    if (call.op == "visibility") told.push_back(call.flag);
+  EXPECT_EQ(told, (std::vector<bool>{false, true}));
+}
+
+// The program end to end on the small street of tests/data/window.
+TEST_F(WindowDisplayTest, PlayCommandWritesTheLastOfItsFramesAsPng) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("motorcade_play_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto png = dir / "street.png";
+  const std::string command = std::string(MOTORCADE_BINARY) + " play --content " +
+                              MOTORCADE_SOURCE_DIR + "/tests/data/window --data-dir " +
+                              dir.string() + " --size 480x320 --no-sound --frames 5 --screenshot " +
+                              png.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  int w = 0;
+  int h = 0;
+  int channels = 0;
+  unsigned char* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(w, 480);
+  EXPECT_EQ(h, 320);
+  // Top-left corner: the camera's clear colour (0.45, 0.6, 0.8).
+  EXPECT_NEAR(pixels[0], 115, 2);
+  EXPECT_NEAR(pixels[1], 153, 2);
+  EXPECT_NEAR(pixels[2], 204, 2);
+  stbi_image_free(pixels);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace motorcade
