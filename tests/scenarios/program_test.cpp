@@ -97,6 +97,11 @@ struct BadInput {
   const char* message;  // a part of the error the program prints
 };
 
+// Test names and failure messages show the case by its name.
+void PrintTo(const BadInput& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class ProgramRefuses : public ::testing::TestWithParam<BadInput> {};
 
 TEST_P(ProgramRefuses, WithAMessageAnExitCodeAndAnUnchangedStore) {
