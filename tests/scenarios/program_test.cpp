@@ -152,6 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
                    return RunArgs(d, {"--level", "6"});
                  },
                  1, "no level 6"},
+        BadInput{"NegativeLevel",
+                 [](const TempDir& d, const TempDir&) {
+                   return RunArgs(d, {"--level", "-7"});
+                 },
+                 1, "no level -7"},
         BadInput{"MissingContent",
                  [](const TempDir& d, const TempDir& s) {
                    return WithData(d, {"--content", (s.path() / "nowhere").string()});
