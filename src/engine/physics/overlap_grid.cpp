@@ -54,6 +54,14 @@ void OverlapGrid::Move(uint32_t slot, const Aabb& box) {
   const bool fits = RangeOf(box, range);
   if (fits && !s.large && range.x0 == s.range.x0 && range.z0 == s.range.z0 &&
       range.x1 == s.range.x1 && range.z1 == s.range.z1) {
+    for (uint32_t cell : s.cells) {
+      for (Member& m : cells_[cell].members) {
+        if (m.slot == slot) {
+          m.box = box;
+          break;
+        }
+      }
+    }
     return;
   }
   Unlink(slot);
@@ -77,7 +85,7 @@ void OverlapGrid::Link(uint32_t slot) {
     for (int32_t z = s.range.z0; z <= s.range.z1; ++z) {
       auto [it, added] = cellIndex_.try_emplace(KeyOf(x, z), static_cast<uint32_t>(cells_.size()));
       if (added) cells_.push_back({x, z, {}});
-      cells_[it->second].members.push_back(slot);
+      cells_[it->second].members.push_back({boxes_[slot], s.range, slot});
       s.cells.push_back(it->second);
     }
   }
@@ -90,8 +98,9 @@ void OverlapGrid::Unlink(uint32_t slot) {
     return;
   }
   for (uint32_t cell : s.cells) {
-    std::vector<uint32_t>& members = cells_[cell].members;
-    *std::find(members.begin(), members.end(), slot) = members.back();
+    std::vector<Member>& members = cells_[cell].members;
+    *std::find_if(members.begin(), members.end(),
+                  [slot](const Member& m) { return m.slot == slot; }) = members.back();
     members.pop_back();
   }
   s.cells.clear();
@@ -108,12 +117,13 @@ void OverlapGrid::Query(uint32_t slot, std::vector<uint32_t>& out) const {
   }
   for (uint32_t index : s.cells) {
     const Cell& cell = cells_[index];
-    for (uint32_t other : cell.members) {
-      if (other == slot) continue;
+    for (const Member& m : cell.members) {
+      if (m.slot == slot || !Overlaps(box, m.box)) continue;
       // Two boxes sharing several columns meet in each; only the first shared one counts.
-      const Range& r = slots_[other].range;
-      if (cell.x != std::max(s.range.x0, r.x0) || cell.z != std::max(s.range.z0, r.z0)) continue;
-      if (Overlaps(box, boxes_[other])) out.push_back(other);
+      if (cell.x == std::max(s.range.x0, m.range.x0) &&
+          cell.z == std::max(s.range.z0, m.range.z0)) {
+        out.push_back(m.slot);
+      }
     }
   }
   for (uint32_t other : large_) {

@@ -11,9 +11,9 @@ namespace motorcade::physics_detail {
 // The broadphase of collider overlap pairs: a uniform hash grid of square columns over the
 // ground (x and z; the world is a road, so height is left to the box test). Each box is listed in
 // every column its bounds cover and remembers those columns, so a query reads them without a
-// hash lookup; the lists change only when a box's column range does. Boxes that would cover more
-// than kMaxCells columns (a road, a long barrier) are kept in a short list of their own that every
-// query reads.
+// hash lookup; a box joins and leaves columns only when its column range changes. Boxes that would
+// cover more than kMaxCells columns (a road, a long barrier) are kept in a short list of their own
+// that every query reads.
 class OverlapGrid {
  public:
   static constexpr float kCellSize = 4.0f;  // units along x and z
@@ -35,10 +35,17 @@ class OverlapGrid {
     int32_t x1 = -1;
     int32_t z1 = -1;
   };
+  // A box as listed in a column, with copies of what a query reads so that it scans the
+  // column's memory in order.
+  struct Member {
+    Aabb box;
+    Range range;
+    uint32_t slot = 0;
+  };
   struct Cell {
     int32_t x = 0;
     int32_t z = 0;
-    std::vector<uint32_t> members;
+    std::vector<Member> members;
   };
   struct Slot {
     bool used = false;

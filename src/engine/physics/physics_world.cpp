@@ -127,12 +127,9 @@ struct ColliderEntry {
   Quat rotation;
   bool posed = false;
 
-  // Trigger contacts: the placed shape, its slot in the overlap grid, and the step in which it
-  // last moved (its pairs are tested only in such steps).
-  PosedShape placed;
+  // Trigger contacts: its slot in the overlap grid and in the world's table of placed shapes.
   bool inGrid = false;
   uint32_t slot = 0;
-  uint64_t movedInStep = 0;
 
   // Bullet: a solid collider's shape; a solid collider without a body is also an object of its
   // own, a solid collider with a body a child of the body's compound.
@@ -171,13 +168,13 @@ using physics_detail::OverlapGrid;
 using physics_detail::PosedShape;
 
 struct PhysicsWorld::Impl {
-  // Two colliders overlapping, by creation id, lower first; the entries live while the pair is
-  // kept (a collider's pairs are dropped when it leaves, before its entry goes).
+  // Two colliders overlapping, by creation id, lower first. The slots stay theirs while the pair
+  // is kept: a collider's pairs are dropped when it leaves, before its slot is given up.
   struct Pair {
     uint64_t a = 0;
     uint64_t b = 0;
-    ColliderEntry* ea = nullptr;
-    ColliderEntry* eb = nullptr;
+    uint32_t slotA = 0;  // grid slots
+    uint32_t slotB = 0;
 
     friend bool operator<(const Pair& x, const Pair& y) {
       return x.a != y.a ? x.a < y.a : x.b < y.b;
@@ -197,16 +194,25 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderEntry>> colliders;  // creation order
   std::vector<std::unique_ptr<BodyEntry>> bodies;         // creation order
   uint64_t nextId = 1;
-  uint64_t step = 0;  // steps synced so far
+  uint32_t stamp = 0;  // counts the steps synced; only equality with the current one matters
   bool anyGone = false;
   OverlapGrid grid;
-  std::vector<ColliderEntry*> bySlot;  // grid slot to collider
-  std::vector<ColliderEntry*> moved;   // colliders placed anew this step, in creation order
-  std::vector<uint32_t> candidates;    // scratch for grid queries
-  std::vector<Pair> overlaps;          // sorted; pairs overlapping after the last step
-  std::vector<Pair> touching;          // this step's overlapping pairs with a moved collider
-  std::vector<uint64_t> left;          // colliders that left the world since the last step
-  std::vector<Begin> pending;          // begun during this frame's steps, in order
+  // What the pair tests read of each collider in the grid, by slot, in dense tables: the small
+  // part read for every candidate apart from the shape read for the few whose bounds overlap.
+  struct Placed {
+    uint64_t id = 0;
+    uint32_t movedInStep = 0;  // its pairs are tested only in steps in which it moved
+    bool isTrigger = false;
+  };
+  std::vector<Placed> placed;
+  std::vector<PosedShape> shapes;
+  std::vector<ColliderEntry*> entries;
+  std::vector<uint32_t> moved;       // slots of colliders placed anew this step, in creation order
+  std::vector<uint32_t> candidates;  // scratch for grid queries
+  std::vector<Pair> overlaps;        // sorted; pairs overlapping after the last step
+  std::vector<Pair> touching;        // this step's overlapping pairs with a moved collider
+  std::vector<uint64_t> left;        // colliders that left the world since the last step
+  std::vector<Begin> pending;        // begun during this frame's steps, in order
   std::set<std::pair<uint64_t, uint64_t>> pendingPairs;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once bodies are rebuilt
 
@@ -268,7 +274,7 @@ struct PhysicsWorld::Impl {
   void LeaveGrid(ColliderEntry& e) {
     if (!e.inGrid) return;
     grid.Remove(e.slot);
-    bySlot[e.slot] = nullptr;
+    entries[e.slot] = nullptr;
     e.inGrid = false;
   }
 
@@ -301,22 +307,27 @@ struct PhysicsWorld::Impl {
   // Places a collider whose pose, shape or trigger flag changed (or that joined) in the grid and
   // lists it for this step's pair tests.
   void Replace(ColliderEntry& e) {
-    e.placed = PosedShape::Place(e.builtShape, e.position, e.rotation);
-    const physics_detail::Aabb bounds = e.placed.Bounds();
+    const PosedShape shape = PosedShape::Place(e.builtShape, e.position, e.rotation);
+    const physics_detail::Aabb bounds = shape.Bounds();
     if (e.inGrid) {
       grid.Move(e.slot, bounds);
     } else {
       e.slot = grid.Add(bounds);
       e.inGrid = true;
-      if (bySlot.size() <= e.slot) bySlot.resize(e.slot + 1);
-      bySlot[e.slot] = &e;
+      if (placed.size() <= e.slot) {
+        placed.resize(e.slot + 1);
+        shapes.resize(e.slot + 1);
+        entries.resize(e.slot + 1);
+      }
     }
-    e.movedInStep = step;
-    moved.push_back(&e);
+    placed[e.slot] = {e.id, stamp, e.isTrigger};
+    shapes[e.slot] = shape;
+    entries[e.slot] = &e;
+    moved.push_back(e.slot);
   }
 
   void SyncColliders() {
-    ++step;
+    ++stamp;
     moved.clear();
     for (auto& b : bodies) b->members.clear();
     for (auto& entry : colliders) {
@@ -408,16 +419,18 @@ struct PhysicsWorld::Impl {
   // colliders that did not move keeps the state it had: it is never tested again.
   void FindTouching() {
     touching.clear();
-    for (ColliderEntry* a : moved) {
+    for (uint32_t slotA : moved) {
+      const Placed& a = placed[slotA];
       candidates.clear();
-      grid.Query(a->slot, candidates);
-      for (uint32_t slot : candidates) {
-        ColliderEntry* b = bySlot[slot];
+      grid.Query(slotA, candidates);
+      for (uint32_t slotB : candidates) {
+        const Placed& b = placed[slotB];
         // Two moved colliders find each other twice; the lower id's query keeps the pair.
-        if (b->movedInStep == step && b->id < a->id) continue;
-        if (!a->isTrigger && !b->isTrigger) continue;
-        if (!physics_detail::ShapesOverlap(a->placed, b->placed)) continue;
-        touching.push_back(a->id < b->id ? Pair{a->id, b->id, a, b} : Pair{b->id, a->id, b, a});
+        if (b.movedInStep == stamp && b.id < a.id) continue;
+        if (!a.isTrigger && !b.isTrigger) continue;
+        if (!physics_detail::ShapesOverlap(shapes[slotA], shapes[slotB])) continue;
+        touching.push_back(a.id < b.id ? Pair{a.id, b.id, slotA, slotB}
+                                       : Pair{b.id, a.id, slotB, slotA});
       }
     }
   }
@@ -550,10 +563,10 @@ struct PhysicsWorld::Impl {
                         std::back_inserter(begun));
     for (const Pair& pair : begun) {
       if (!pendingPairs.emplace(pair.a, pair.b).second) continue;
-      pending.push_back({pair.ea->collider, pair.eb->collider});
+      pending.push_back({entries[pair.slotA]->collider, entries[pair.slotB]->collider});
     }
     std::erase_if(overlaps, [this](const Pair& p) {
-      return p.ea->movedInStep == step || p.eb->movedInStep == step;
+      return placed[p.slotA].movedInStep == stamp || placed[p.slotB].movedInStep == stamp;
     });
     std::vector<Pair> merged;
     merged.reserve(overlaps.size() + touching.size());
