@@ -165,13 +165,12 @@ PosedShape PosedShape::Place(const ColliderShape& shape, Vec3 centre, Quat rotat
   PosedShape s;
   s.kind = shape.kind;
   s.centre = centre;
-  s.axes[0] = rotation * Vec3::Right();
-  s.axes[1] = rotation * Vec3::Up();
-  s.axes[2] = rotation * Vec3::Forward();
   s.p0 = centre;
   s.p1 = centre;
+  constexpr Vec3 kUnit[3] = {Vec3::Right(), Vec3::Up(), Vec3::Forward()};
   switch (shape.kind) {
     case ColliderShape::Kind::Box:
+      for (int i = 0; i < 3; ++i) s.axes[i] = rotation * kUnit[i];
       s.half = Max(shape.halfExtents, Vec3::One() * kMinExtent);
       break;
     case ColliderShape::Kind::Sphere:
@@ -180,7 +179,7 @@ PosedShape PosedShape::Place(const ColliderShape& shape, Vec3 centre, Quat rotat
     case ColliderShape::Kind::Capsule: {
       s.radius = std::max(shape.radius, kMinExtent);
       const float halfCore = 0.5f * std::max(0.0f, shape.height - 2 * s.radius);
-      const Vec3 along = s.axes[std::clamp(shape.axis, 0, 2)] * halfCore;
+      const Vec3 along = (rotation * kUnit[std::clamp(shape.axis, 0, 2)]) * halfCore;
       s.p0 = centre - along;
       s.p1 = centre + along;
       break;

@@ -22,7 +22,7 @@ struct Aabb {
 struct PosedShape {
   ColliderShape::Kind kind = ColliderShape::Kind::Box;
   Vec3 centre;
-  Vec3 axes[3];  // box: its local x, y and z axes in world space
+  Vec3 axes[3];  // box only: its local x, y and z axes in world space
   Vec3 half;     // box: half extents along `axes`
   Vec3 p0;       // sphere and capsule: ends of the core segment
   Vec3 p1;
