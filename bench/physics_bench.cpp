@@ -16,6 +16,17 @@ constexpr float kSpeed = 6.0f;    // units per second along +z
 
 int64_t g_contacts = 0;
 
+// Loads the scene, lets it settle, then times whole frames at 60 per second and reports the
+// trigger contacts per frame.
+void MeasureFrames(Engine& engine, benchmark::State& state) {
+  engine.LoadScene(0);
+  for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60.0f);
+  g_contacts = 0;
+  for (auto _ : state) engine.Step(1.0f / 60.0f);
+  state.counters["contacts_per_frame"] =
+      benchmark::Counter(static_cast<double>(g_contacts) / static_cast<double>(state.iterations()));
+}
+
 // Slides along +z by code and wraps back every two grid cells, so it keeps entering and leaving
 // static triggers.
 class Mover : public Component {
@@ -57,13 +68,7 @@ void BM_TriggersMovingThroughTriggers(benchmark::State& state) {
       car.AddComponent<Mover>().startZ = start;
     }
   });
-  engine.LoadScene(0);
-  for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60.0f);
-
-  g_contacts = 0;
-  for (auto _ : state) engine.Step(1.0f / 60.0f);
-  state.counters["contacts_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_contacts) / static_cast<double>(state.iterations()));
+  MeasureFrames(engine, state);
 }
 // Arguments: colliders of each kind, physics steps per second.
 BENCHMARK(BM_TriggersMovingThroughTriggers)
@@ -176,13 +181,7 @@ void BM_ProtestorsChasingPresident(benchmark::State& state) {
       chaser.phase = 0.1f * static_cast<float>(i % 63);
     }
   });
-  engine.LoadScene(0);
-  for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60.0f);
-
-  g_contacts = 0;
-  for (auto _ : state) engine.Step(1.0f / 60.0f);
-  state.counters["contacts_per_frame"] =
-      benchmark::Counter(static_cast<double>(g_contacts) / static_cast<double>(state.iterations()));
+  MeasureFrames(engine, state);
 }
 BENCHMARK(BM_ProtestorsChasingPresident)
     ->Arg(100)
