@@ -54,14 +54,6 @@ void OverlapGrid::Move(uint32_t slot, const Aabb& box) {
   const bool fits = RangeOf(box, range);
   if (fits && !s.large && range.x0 == s.range.x0 && range.z0 == s.range.z0 &&
       range.x1 == s.range.x1 && range.z1 == s.range.z1) {
-    for (uint32_t cell : s.cells) {
-      for (Member& m : cells_[cell].members) {
-        if (m.slot == slot) {
-          m.box = box;
-          break;
-        }
-      }
-    }
     return;
   }
   Unlink(slot);
@@ -85,7 +77,7 @@ void OverlapGrid::Link(uint32_t slot) {
     for (int32_t z = s.range.z0; z <= s.range.z1; ++z) {
       auto [it, added] = cellIndex_.try_emplace(KeyOf(x, z), static_cast<uint32_t>(cells_.size()));
       if (added) cells_.push_back({x, z, {}});
-      cells_[it->second].members.push_back({boxes_[slot], s.range, slot});
+      cells_[it->second].members.push_back({s.range, slot});
       s.cells.push_back(it->second);
     }
   }
@@ -118,12 +110,12 @@ void OverlapGrid::Query(uint32_t slot, std::vector<uint32_t>& out) const {
   for (uint32_t index : s.cells) {
     const Cell& cell = cells_[index];
     for (const Member& m : cell.members) {
-      if (m.slot == slot || !Overlaps(box, m.box)) continue;
       // Two boxes sharing several columns meet in each; only the first shared one counts.
-      if (cell.x == std::max(s.range.x0, m.range.x0) &&
-          cell.z == std::max(s.range.z0, m.range.z0)) {
-        out.push_back(m.slot);
+      if (m.slot == slot || cell.x != std::max(s.range.x0, m.range.x0) ||
+          cell.z != std::max(s.range.z0, m.range.z0)) {
+        continue;
       }
+      if (Overlaps(box, boxes_[m.slot])) out.push_back(m.slot);
     }
   }
   for (uint32_t other : large_) {

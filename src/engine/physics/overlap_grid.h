@@ -35,10 +35,9 @@ class OverlapGrid {
     int32_t x1 = -1;
     int32_t z1 = -1;
   };
-  // A box as listed in a column, with copies of what a query reads so that it scans the
-  // column's memory in order.
+  // A box as listed in a column, with a copy of its range (which changes only with the listing),
+  // so that a query reads the box itself only when the column is the pair's first shared one.
   struct Member {
-    Aabb box;
     Range range;
     uint32_t slot = 0;
   };
