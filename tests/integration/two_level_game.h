@@ -5,6 +5,7 @@
 // HUD's widget rectangles.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/scene/scene.h"
 #include "engine/sdk/analytics_sdk.h"
 #include "engine/sdk/social_sdk.h"
+#include "engine/store/key_value_store.h"
 #include "engine/ui/rect_transform.h"
 #include "flow/game_manager.h"
 #include "game_components.h"
@@ -67,7 +69,8 @@ class TwoLevelGame {
   // A point of the screen over the road, clear of every widget the streets show while driving.
   static constexpr Vec2 kRoad{540, 1100};
 
-  TwoLevelGame() {
+  // `seed` runs on the store before the first street opens (what earlier launches left).
+  explicit TwoLevelGame(const std::function<void(KeyValueStore&)>& seed = {}) {
     // The damage and loss counters belong to the program run; each game here is a fresh run.
     AchievementManager::totalDamageCount = 0;
     AchievementManager::lostGuardsCount = 0;
@@ -79,6 +82,7 @@ class TwoLevelGame {
         std::filesystem::path(MOTORCADE_SOURCE_DIR) / "tests/data/two_levels", Components(),
         Assets());
     LoadBuildList(library, engine.scenes());
+    if (seed) seed(engine.store());
     engine.LoadScene(0);
   }
 

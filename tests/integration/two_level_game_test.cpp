@@ -147,6 +147,35 @@ TEST(TwoLevelGame, AWinThenATapOpensTheNextStreetWhereAPurchaseReplacesTheCarsBe
             3);
 }
 
+// Upgrades bought in earlier levels replace the cars as the street opens; the start press then
+// sends the guard to a slot of the new president, which the camera follows.
+TEST(TwoLevelGame, StoredUpgradesReplaceTheCarsAtTheStartAndTheConvoyFormsAroundTheNewOnes) {
+  TwoLevelGame game([](KeyValueStore& store) {
+    store.SetInt("Up_GuardLevel", 1);
+    store.SetInt("Up_PresidentLevel", 1);
+    store.SetInt("Up_SpeedLevel", 1);
+  });
+  game.StepSeconds(0.5f);
+  GameManager& hub = game.hub();
+  President& president = *hub.president;
+  EXPECT_EQ(president.gameObject().name(), "ArmouredPresident");
+  EXPECT_EQ(game.scene().FindAllWithTag("President").size(), 1u);
+  ASSERT_EQ(hub.listGuards.size(), 1u);
+  Guard& guard = *hub.listGuards[0];
+  EXPECT_EQ(guard.gameObject().name(), "ArmouredGuard");
+  EXPECT_EQ(hub.convoySpeed, 12);
+
+  game.Tap(TwoLevelGame::kRoad);
+  ASSERT_TRUE(guard.guardPosPoint);
+  EXPECT_EQ(guard.guardPosPoint->transform().parent()->parent(), &president.transform());
+  EXPECT_EQ(game.Get<CameraController>("MainCamera").target.get(), &president.gameObject());
+  game.StepSeconds(1);
+  // At the bought 12 units a second, for the second and the one or two frames of the tap (the
+  // order of the input's and the car's frame steps is not fixed).
+  EXPECT_NEAR(president.transform().position().z, 12 * (1 + 1.5f * testing::kFrame), 0.11f);
+  EXPECT_LT(Distance(guard.transform().position(), guard.guardPosPoint->transform().position()), 1);
+}
+
 // Writes down, when its object is hidden, what the level start had done by then.
 class StartProbe : public Component {
  public:
