@@ -4,7 +4,9 @@
 
 namespace motorcade {
 
-Engine& Component::engine() const { return scene().engine(); }
+Engine& Component::engine() const {
+  return scene().engine();
+}
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
@@ -16,6 +18,8 @@ SequenceHandle Component::StartSequence(Sequence sequence) {
   return scene().scheduler().Start(*this, std::move(sequence));
 }
 
-void Component::StopAllSequences() { scene().scheduler().StopAll(*this); }
+void Component::StopAllSequences() {
+  scene().scheduler().StopAll(*this);
+}
 
 }  // namespace motorcade

@@ -28,9 +28,7 @@ class Component {
   // A disabled component keeps its data but gets no frame steps.
   [[nodiscard]] bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
-  [[nodiscard]] bool isActiveAndEnabled() const {
-    return enabled_ && object_->activeInHierarchy();
-  }
+  [[nodiscard]] bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
   [[nodiscard]] bool destroyPending() const { return destroyPending_ || object_->destroyPending(); }
   [[nodiscard]] const LifeToken& lifeToken() const { return life_; }
 
@@ -60,10 +58,11 @@ class Component {
   virtual void OnCreate() {}
   // Before the component's first frame step, once, in the first frame it is active and enabled.
   virtual void OnStart() {}
-  // Every frame.
-  virtual void OnFrame() {}
+  // Every frame. (The base steps note that they ran: a component without its own step is then
+  // left out of the scene's frame loop.)
+  virtual void OnFrame() { noFrameStep_ = true; }
   // Every frame, after every frame step and the due sequences.
-  virtual void OnLateFrame() {}
+  virtual void OnLateFrame() { noLateFrameStep_ = true; }
   // A trigger contact began between a collider of this object and `other`.
   virtual void OnTriggerBegin(Collider& other) { (void)other; }
   // `animator` left a state that carries this component as its exit hook.
@@ -86,6 +85,8 @@ class Component {
   bool started_ = false;
   bool wasActive_ = false;  // last reported by OnActivated / OnDeactivated
   bool destroyPending_ = false;
+  bool noFrameStep_ = false;      // the class has no frame step of its own
+  bool noLateFrameStep_ = false;  // nor a late one
   LifeToken life_;
 };
 

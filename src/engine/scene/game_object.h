@@ -30,7 +30,8 @@ class GameObject {
 
   // The object's own flag; it is active in the scene only when all its ancestors are too.
   [[nodiscard]] bool activeSelf() const { return activeSelf_; }
-  [[nodiscard]] bool activeInHierarchy() const;
+  // Kept up to date by SetActive and re-parenting, so reading it costs no walk up the chain.
+  [[nodiscard]] bool activeInHierarchy() const { return activeInHierarchy_; }
   // Deactivating ends the timed sequences of every component that stops being active.
   void SetActive(bool active);
 
@@ -89,6 +90,10 @@ class GameObject {
 
  private:
   friend class Scene;
+  friend class Transform;
+  // Recomputes the cached hierarchy flag of this object and, where it changed, its descendants.
+  void RefreshActiveInHierarchy();
+
   template <class T>
   void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
@@ -102,6 +107,7 @@ class GameObject {
   std::string name_;
   std::string tag_ = "Untagged";
   bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;

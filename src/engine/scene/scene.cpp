@@ -98,13 +98,10 @@ std::vector<GameObject*> Scene::RootObjects() const {
   return roots;
 }
 
-void Scene::ForEachSystem(const std::function<void(SceneSystem&)>& fn) {
-  // Index-based: a system may create another system while it runs.
-  for (std::size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i]);
-}
-
 void Scene::Register(Component& component) {
   components_.push_back(&component);
+  frameSteppers_.push_back(&component);
+  lateSteppers_.push_back(&component);
   if (batchDepth_ > 0) {
     pendingCreate_.push_back(&component);
   } else {
@@ -175,20 +172,35 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFrameSteps() {
-  const std::size_t count = components_.size();
+  // Components added by a step wait for the next frame (they have not started yet).
+  const std::size_t count = frameSteppers_.size();
+  bool dropped = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c != nullptr && c->started_ && c->isActiveAndEnabled()) c->OnFrame();
+    Component* c = frameSteppers_[i];
+    if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
+      c->OnFrame();
+      dropped = dropped || c->noFrameStep_;
+    }
   }
+  if (dropped) std::erase_if(frameSteppers_, [](Component* c) { return c && c->noFrameStep_; });
 }
 
-void Scene::RunSequences() { scheduler_.ResumeDue(); }
+void Scene::RunSequences() {
+  scheduler_.ResumeDue();
+}
 
 void Scene::RunLateFrameSteps() {
-  const std::size_t count = components_.size();
+  const std::size_t count = lateSteppers_.size();
+  bool dropped = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
-    if (c != nullptr && c->started_ && c->isActiveAndEnabled()) c->OnLateFrame();
+    Component* c = lateSteppers_[i];
+    if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
+      c->OnLateFrame();
+      dropped = dropped || c->noLateFrameStep_;
+    }
+  }
+  if (dropped) {
+    std::erase_if(lateSteppers_, [](Component* c) { return c && c->noLateFrameStep_; });
   }
 }
 
@@ -203,7 +215,9 @@ void Scene::DeleteComponent(Component& c) {
   componentsRemoved_ = true;
   std::erase(pendingStart_, &c);
   std::erase(pendingCreate_, &c);
-  std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
+  for (auto* list : {&components_, &frameSteppers_, &lateSteppers_}) {
+    std::replace(list->begin(), list->end(), &c, static_cast<Component*>(nullptr));
+  }
 }
 
 void Scene::FlushDestroyed() {
@@ -244,7 +258,9 @@ void Scene::FlushDestroyed() {
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->life_.Alive(); });
   }
   if (componentsRemoved_) {
-    std::erase(components_, static_cast<Component*>(nullptr));
+    for (auto* list : {&components_, &frameSteppers_, &lateSteppers_}) {
+      std::erase(*list, static_cast<Component*>(nullptr));
+    }
     componentsRemoved_ = false;
   }
 }

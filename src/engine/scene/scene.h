@@ -67,9 +67,7 @@ class Scene {
   }
 
   // Every object of the scene (active or not), in creation order.
-  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const {
-    return objects_;
-  }
+  [[nodiscard]] const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
   [[nodiscard]] std::vector<GameObject*> RootObjects() const;
 
   // The scene's system of type T, created on first use.
@@ -88,7 +86,11 @@ class Scene {
     auto it = systemsByType_.find(typeid(T));
     return it == systemsByType_.end() ? nullptr : static_cast<T*>(it->second);
   }
-  void ForEachSystem(const std::function<void(SceneSystem&)>& fn);
+  // Calls `fn` with every system in creation order; a system created meanwhile is included.
+  template <class Fn>
+  void ForEachSystem(Fn&& fn) {
+    for (std::size_t i = 0; i < systems_.size(); ++i) fn(*systems_[i]);
+  }
 
   // While a BuildBatch lives, added components wait with their creation steps; they run, in the
   // order the components were added, when the outermost batch ends.
@@ -131,6 +133,9 @@ class Scene {
   Scheduler scheduler_;
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<Component*> components_;  // every live component, in creation order
+  // The components whose class may have a frame step / a late frame step, in creation order.
+  std::vector<Component*> frameSteppers_;
+  std::vector<Component*> lateSteppers_;
   std::vector<Component*> pendingCreate_;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> destroyQueue_;

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/scene/game_object.h"
+
 namespace motorcade {
 namespace {
 
-float SafeDivide(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+float SafeDivide(float a, float b) {
+  return b == 0.0f ? 0.0f : a / b;
+}
 
 Vec3 SafeDivide(Vec3 a, Vec3 b) {
   return {SafeDivide(a.x, b.x), SafeDivide(a.y, b.y), SafeDivide(a.z, b.z)};
@@ -13,25 +17,51 @@ Vec3 SafeDivide(Vec3 a, Vec3 b) {
 
 }  // namespace
 
+void Transform::Invalidate() {
+  if (stale_) return;
+  stale_ = true;
+  for (Transform* child : children_) child->Invalidate();
+}
+
+void Transform::Refresh() const {
+  if (parent_ == nullptr) {
+    worldPosition_ = localPosition_;
+    worldRotation_ = localRotation_;
+    worldScale_ = localScale_;
+  } else {
+    if (parent_->stale_) parent_->Refresh();
+    worldPosition_ = parent_->worldPosition_ +
+                     parent_->worldRotation_ * Scale(parent_->worldScale_, localPosition_);
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    worldScale_ = Scale(parent_->worldScale_, localScale_);
+  }
+  stale_ = false;
+}
+
 Vec3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  if (stale_) Refresh();
+  return worldPosition_;
 }
 
 void Transform::SetPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  Invalidate();
 }
 
 Quat Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+  if (stale_) Refresh();
+  return worldRotation_;
 }
 
 void Transform::SetRotation(Quat world) {
   world = world.Normalized();
   localRotation_ = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world;
+  Invalidate();
 }
 
 Vec3 Transform::lossyScale() const {
-  return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
+  if (stale_) Refresh();
+  return worldScale_;
 }
 
 void Transform::RotateLocal(Vec3 axis, float degrees) {
@@ -76,6 +106,8 @@ void Transform::SetParent(Transform* parent, bool keepWorldPose) {
     SetRotation(worldRot);
     localScale_ = parent_ ? SafeDivide(worldScale, parent_->lossyScale()) : worldScale;
   }
+  Invalidate();
+  owner_.RefreshActiveInHierarchy();
 }
 
 void Transform::DetachFromParent() {
@@ -83,6 +115,8 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  Invalidate();
+  owner_.RefreshActiveInHierarchy();
 }
 
 }  // namespace motorcade

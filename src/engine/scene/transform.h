@@ -10,7 +10,8 @@ namespace motorcade {
 class GameObject;
 
 // Position, rotation and scale of a scene object, kept relative to its parent. World values are
-// composed from the parent chain on demand.
+// composed from the parent chain when first read after a change and kept until the object or
+// one of its ancestors changes again (every world read of a frame after the first is a load).
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -28,11 +29,20 @@ class Transform {
   void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
 
   [[nodiscard]] Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    Invalidate();
+  }
   [[nodiscard]] Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q.Normalized(); }
+  void SetLocalRotation(Quat q) {
+    localRotation_ = q.Normalized();
+    Invalidate();
+  }
   [[nodiscard]] Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    Invalidate();
+  }
   // Product of the scales up the parent chain.
   [[nodiscard]] Vec3 lossyScale() const;
 
@@ -60,6 +70,12 @@ class Transform {
  private:
   friend class Scene;
   void DetachFromParent();
+  // Marks the world pose of this transform and its descendants out of date. A transform whose
+  // pose is out of date has every descendant out of date too, so the walk stops at one that is.
+  void Invalidate();
+  // Brings the world pose up to date from the parent's, with the same arithmetic as composing
+  // the chain on every read, so cached and composed values are the same bits.
+  void Refresh() const;
 
   GameObject& owner_;
   Vec3 localPosition_;
@@ -67,6 +83,10 @@ class Transform {
   Vec3 localScale_ = Vec3::One();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  mutable bool stale_ = true;
+  mutable Vec3 worldPosition_;
+  mutable Quat worldRotation_;
+  mutable Vec3 worldScale_ = Vec3::One();
 };
 
 }  // namespace motorcade
