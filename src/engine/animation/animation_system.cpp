@@ -6,36 +6,43 @@
 #include "engine/animation/clip_player.h"
 
 namespace motorcade {
-namespace {
 
 template <class T>
-void AddOnce(std::vector<T*>& list, T& item) {
-  if (std::find(list.begin(), list.end(), &item) == list.end()) list.push_back(&item);
+void AnimationSystem::AddOnce(std::vector<T*>& list, T& item) {
+  if (item.inAnimationSystem_) return;
+  item.inAnimationSystem_ = true;
+  list.push_back(&item);
+}
+
+template <class T>
+void AnimationSystem::RemoveFrom(std::vector<T*>& list, T& item) {
+  if (!item.inAnimationSystem_) return;
+  item.inAnimationSystem_ = false;
+  std::erase(list, &item);
 }
 
 // A clip track or an exit hook may deactivate other animated objects, which leave the list
-// while it is walked: walk a copy and skip the ones that have left.
+// while it is walked: walk a copy and skip the ones that have left (nothing is deleted during
+// the animation phase, so the copy's pointers stay valid).
 template <class T>
-void AdvanceAll(const std::vector<T*>& list, float dt) {
+void AnimationSystem::AdvanceAll(const std::vector<T*>& list, float dt) {
   const std::vector<T*> snapshot = list;
   for (T* item : snapshot) {
-    if (std::find(list.begin(), list.end(), item) != list.end()) item->Advance(dt);
+    if (item->inAnimationSystem_) item->Advance(dt);
   }
 }
-
-}  // namespace
 
 void AnimationSystem::Add(ClipPlayer& player) {
   AddOnce(players_, player);
 }
 void AnimationSystem::Remove(ClipPlayer& player) {
-  std::erase(players_, &player);
+  RemoveFrom(players_, player);
 }
 void AnimationSystem::Add(Animator& animator) {
   AddOnce(animators_, animator);
 }
 void AnimationSystem::Remove(Animator& animator) {
-  std::erase(animators_, &animator);
+  RemoveFrom(animators_, animator);
 }
 
 void AnimationSystem::OnAnimation(float dt) {

@@ -23,6 +23,14 @@ class AnimationSystem : public SceneSystem {
   void OnAnimation(float dt) override;
 
  private:
+  // Membership is a flag on the item, so the walk asks no list whether an item is still in it.
+  template <class T>
+  static void AddOnce(std::vector<T*>& list, T& item);
+  template <class T>
+  static void RemoveFrom(std::vector<T*>& list, T& item);
+  template <class T>
+  static void AdvanceAll(const std::vector<T*>& list, float dt);
+
   std::vector<ClipPlayer*> players_;  // active and enabled, in activation order
   std::vector<Animator*> animators_;
 };

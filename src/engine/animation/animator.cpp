@@ -75,7 +75,7 @@ void Animator::Advance(float dt) {
   const AnimatorTransition* taken = nullptr;
   for (const bool anyState : {true, false}) {
     for (const auto& t : transitions) {
-      const bool fromAny = t.from == kAnyState;
+      const bool fromAny = t.from == std::string_view(kAnyState);
       if (fromAny != anyState || (!fromAny && t.from != state.name)) continue;
       if (fromAny && t.to == state.name) continue;  // an any-state arrow never re-enters
       if (Holds(t, state)) {

@@ -75,8 +75,11 @@ class Animator : public Component {
   // Logs "Animator on '<object>'" followed by `what`.
   void Warn(const std::string& what) const;
 
+  friend class AnimationSystem;
+
   int current_ = -1;
   float stateTime_ = 0;
+  bool inAnimationSystem_ = false;  // listed by the scene's animation system
 };
 
 template <>

@@ -49,9 +49,12 @@ class ClipPlayer : public Component {
   GameObject* FindTarget(const std::string& path) const;
   Vec3 BasePosition(GameObject& target);
 
+  friend class AnimationSystem;
+
   int current_ = -1;
   float time_ = 0;
   bool playing_ = false;
+  bool inAnimationSystem_ = false;  // listed by the scene's animation system
   // Local positions of the objects driven by PositionOffset tracks, as first seen.
   std::vector<std::pair<Ref<GameObject>, Vec3>> basePositions_;
 };
