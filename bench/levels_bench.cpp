@@ -49,6 +49,14 @@ SessionOptions BenchSession(fs::path content) {
   return options;
 }
 
+constexpr const char* kTooFewLevels = "the content folder has fewer levels (set MOTORCADE_CONTENT)";
+
+bool HasLevel(benchmark::State& state, GameSession& session, int level) {
+  if (session.engine().sceneCount() > level) return true;
+  state.SkipWithError(kTooFewLevels);
+  return false;
+}
+
 bool Driving() {
   const GameManager* gm = GameManager::instance.get();
   return gm != nullptr && InputManager::IsMoving() && !gm->levelSuccess && !gm->levelFailed;
@@ -107,10 +115,7 @@ void DriveAndTime(Engine& engine, FrameTimes& times, std::size_t maxDrivingFrame
 void BM_LevelFrame(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   GameSession session(BenchSession(ContentDir()));
-  if (session.engine().sceneCount() <= level) {
-    state.SkipWithError("the content folder has fewer levels (set MOTORCADE_CONTENT)");
-    return;
-  }
+  if (!HasLevel(state, session, level)) return;
   FrameTimes times;
   for (auto _ : state) {
     session.Start(level);
@@ -131,10 +136,7 @@ BENCHMARK(BM_LevelFrame)
 void BM_LevelLoad(benchmark::State& state) {
   const int level = static_cast<int>(state.range(0));
   GameSession session(BenchSession(ContentDir()));
-  if (session.engine().sceneCount() <= level) {
-    state.SkipWithError("the content folder has fewer levels (set MOTORCADE_CONTENT)");
-    return;
-  }
+  if (!HasLevel(state, session, level)) return;
   for (auto _ : state) session.Start(level);
 }
 BENCHMARK(BM_LevelLoad)->DenseRange(0, kLevelCount - 1)->Unit(benchmark::kMillisecond);
@@ -147,7 +149,7 @@ void BM_LevelLoadFromFile(benchmark::State& state) {
   const fs::path dir = ContentDir();
   std::vector<std::string> files = ContentLibrary(dir).ReadBuildList();
   if (static_cast<int>(files.size()) <= level) {
-    state.SkipWithError("the content folder has fewer levels (set MOTORCADE_CONTENT)");
+    state.SkipWithError(kTooFewLevels);
     return;
   }
   Engine engine;
@@ -231,7 +233,7 @@ void BM_StressFrame(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const fs::path source = ContentDir();
   if (ContentLibrary(source).ReadBuildList().size() < kLevelCount) {
-    state.SkipWithError("the content folder has fewer levels (set MOTORCADE_CONTENT)");
+    state.SkipWithError(kTooFewLevels);
     return;
   }
   EnsureComponentsRegistered();

@@ -1,6 +1,7 @@
+#include "engine/scene/scene.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/scene/scene.h"
 #include "support/test_world.h"
 
 namespace motorcade {
@@ -134,9 +135,7 @@ TEST(Instantiate, BuildsTheWholeCloneBeforeCreationSteps) {
     bool sawSibling = false;
 
    protected:
-    void OnCreate() override {
-      sawSibling = gameObject().transform().parent()->childCount() == 2;
-    }
+    void OnCreate() override { sawSibling = gameObject().transform().parent()->childCount() == 2; }
   };
   TestWorld world([](Scene& s) { s.CreateObject("holder"); });
   Template tmpl("pair", [](Scene& s, Transform* parent) -> GameObject& {
@@ -171,12 +170,100 @@ TEST(Lifecycle, InactiveObjectsAreCreatedAndStartedWhenFirstActivated) {
 
 TEST(Lifecycle, DisabledComponentsGetNoStepsUntilEnabled) {
   CallLog log;
-  TestWorld world([&](Scene& s) { s.CreateObject("x").AddComponent<StepRecorder>(&log).SetEnabled(false); });
+  TestWorld world(
+      [&](Scene& s) { s.CreateObject("x").AddComponent<StepRecorder>(&log).SetEnabled(false); });
   world.Step();
   EXPECT_EQ(log, (CallLog{"x:create"}));
   world.scene().FindObjectOfType<StepRecorder>()->SetEnabled(true);
   world.Step();
   EXPECT_EQ(log, (CallLog{"x:create", "x:start", "x:frame", "x:late"}));
+}
+
+}  // namespace
+}  // namespace motorcade
+
+namespace motorcade {
+namespace {
+
+// The world pose composed from the local values up the chain, without the transforms' own
+// stored world values: what every read must agree with after any change to the chain.
+struct ComposedPose {
+  Vec3 position;
+  Quat rotation;
+  Vec3 scale;
+};
+ComposedPose Compose(const Transform& t) {
+  if (t.parent() == nullptr) return {t.localPosition(), t.localRotation(), t.localScale()};
+  const ComposedPose p = Compose(*t.parent());
+  return {p.position + p.rotation * Scale(p.scale, t.localPosition()),
+          p.rotation * t.localRotation(), Scale(p.scale, t.localScale())};
+}
+
+// A world read after a change anywhere above the object, or after re-parenting, sees the change.
+TEST(SceneGraph, WorldPoseAndActiveFlagFollowEveryChangeUpTheChain) {
+  TestWorld world([](Scene& s) {
+    auto& root = s.CreateObject("root");
+    auto& mid = s.CreateObject("mid", &root.transform());
+    s.CreateObject("leaf", &mid.transform()).transform().SetLocalPosition({0, 0, 1});
+    s.CreateObject("other").transform().SetPosition({-5, 1, 0});
+  });
+  Scene& s = world.scene();
+  Transform& root = s.Find("root")->transform();
+  Transform& mid = s.Find("mid")->transform();
+  Transform& leaf = s.Find("leaf")->transform();
+  Transform& other = s.Find("other")->transform();
+
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"root moved",
+       [&] {
+         root.SetPosition({3, 0, 0});
+       }},
+      {"root turned", [&] { root.RotateWorld(Vec3::Up(), 90); }},
+      {"mid scaled",
+       [&] {
+         mid.SetLocalScale({2, 1, 2});
+       }},
+      {"mid moved locally",
+       [&] {
+         mid.SetLocalPosition({0, 2, 0});
+       }},
+      {"mid turned locally", [&] { mid.SetLocalRotation(Quat::Euler(30, 0, 0)); }},
+      {"leaf placed in world",
+       [&] {
+         leaf.SetPosition({1, 1, 1});
+       }},
+      {"mid re-parented keeping its pose", [&] { mid.SetParent(&other); }},
+      {"other moved after",
+       [&] {
+         other.SetPosition({0, 0, 7});
+       }},
+      {"mid re-parented keeping locals", [&] { mid.SetParent(&root, false); }},
+      {"mid to the root", [&] { mid.SetParent(nullptr); }},
+  };
+  for (const auto& [what, change] : changes) {
+    (void)leaf.position();  // a read before the change, so a stale value would show
+    change();
+    const ComposedPose want = Compose(leaf);
+    EXPECT_EQ(leaf.position(), want.position) << what;
+    EXPECT_EQ(leaf.rotation(), want.rotation) << what;
+    EXPECT_EQ(leaf.lossyScale(), want.scale) << what;
+  }
+
+  GameObject& leafObject = leaf.gameObject();
+  mid.SetParent(&root);
+  root.gameObject().SetActive(false);
+  EXPECT_FALSE(leafObject.activeInHierarchy()) << "under an inactive root";
+  mid.SetParent(&other);
+  EXPECT_TRUE(leafObject.activeInHierarchy()) << "moved under an active object";
+  other.gameObject().SetActive(false);
+  mid.gameObject().SetActive(false);
+  other.gameObject().SetActive(true);
+  EXPECT_FALSE(leafObject.activeInHierarchy()) << "its own parent is still inactive";
+  mid.gameObject().SetActive(true);
+  EXPECT_TRUE(leafObject.activeInHierarchy());
+  mid.SetParent(&root, false);
+  EXPECT_FALSE(leafObject.activeInHierarchy()) << "back under the inactive root";
+  EXPECT_EQ(s.Find("leaf"), nullptr) << "the scene's lookups agree";
 }
 
 }  // namespace
