@@ -150,7 +150,7 @@ class LevelScreenshotTest : public ::testing::Test {
     if (!HasDisplay()) return;
     data_ = std::make_unique<TempFolder>();
     SessionOptions options;
-    options.contentDir = "/work/wt-content/content";
+    options.contentDir = std::string(MOTORCADE_SOURCE_DIR) + "/content";
     options.dataDir = data_->path();
     session_ = std::make_unique<GameSession>(options);
     session_->Start(0);
