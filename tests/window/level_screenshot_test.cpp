@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/store/temp_folder.h"
@@ -118,13 +119,11 @@ bool IsGold(const Hsv& p) {
   return p.h >= 35 && p.h <= 60 && p.s > 0.5f && p.v > 0.6f;
 }
 
-// Plays the autopilot through the window and notes the frame of its first press.
+// The autopilot at the window, telling whether the frame it just gave holds a press.
 class PressWatcher final : public FrameInputSource {
  public:
-  FrameInput Next(Engine& engine, const FrameInput& window) override {
+  FrameInput Next(Engine& engine, const FrameInput&) override {
     FrameInput input = autopilot_.Next(engine);
-    input.keysPressed.insert(input.keysPressed.end(), window.keysPressed.begin(),
-                             window.keysPressed.end());
     pressedNow = input.pointerPressed;
     return input;
   }
@@ -138,8 +137,10 @@ class PressWatcher final : public FrameInputSource {
 struct Moment {
   Screenshot shot;
   CameraView view;
-  Vec3 president;
+  Vec3 president;      // the object's position
+  Vec3 presidentRear;  // the back of its body
   Vec3 parkedCar;
+  float asphalt = 0;  // brightness of the road behind the convoy
 };
 
 // One play of level 0 shared by the tests: a picture right after the first press, one
@@ -200,18 +201,38 @@ class LevelScreenshotTest : public ::testing::Test {
     moment->shot = window_->lastFrame();
     moment->view = View();
     moment->president = President().transform().position();
+    moment->presidentRear = RearOf(President().gameObject());
+    moment->asphalt = AsphaltBehindConvoy(moment->shot, moment->view);
     if (const GameObject* parked = session_->engine().scene().Find("PoliceCar"))
       moment->parkedCar = parked->transform().position();
     return moment;
   }
 
-  // The middle of the back of a car's body, the shape that gives the car its colour: the chase
-  // camera sees it from behind and above (the top is the cabin's, and the object's own position
-  // on the ground may be hidden by the car behind).
+  // A point up the middle of the back of a car's body, the shape that gives the car its colour
+  // (`height` -0.5 to 0.5 from its bottom to its top edge): the chase camera sees cars from
+  // behind and above, so the top is the cabin's.
   static Vec3 RearOf(const GameObject& car, float height = 0) {
     for (const Transform* child : car.transform().children())
       if (child->gameObject().name() == "Body") return child->TransformPoint({0, height, -0.5f});
     return car.transform().position();
+  }
+
+  // The brightness of a free stretch of road a little behind the president, the reference for
+  // "darker than the asphalt" (both are lit by the same sun).
+  static float AsphaltBehindConvoy(const Screenshot& shot, const CameraView& view) {
+    const float z = President().transform().position().z - 3;
+    for (float x : {-5.5f, 5.5f, -4.5f, 4.5f}) {
+      const auto road = FreeRoadPoint(x, z);
+      if (!road) continue;
+      const auto at = view.WorldToScreen(*road);
+      if (OnScreen(at)) return MedianValue(Around(shot, *at));
+    }
+    ADD_FAILURE() << "no free road behind the president";
+    return 0;
+  }
+  // The president's car: near black, no hue, well darker than the asphalt.
+  static auto IsPresidentBlack(float asphalt) {
+    return [asphalt](const Hsv& p) { return IsGrey(p) && p.v < 0.6f * asphalt; };
   }
 
   static bool OnScreen(const std::optional<Vec2>& p) {
@@ -224,17 +245,17 @@ class LevelScreenshotTest : public ::testing::Test {
   static class President& President() { return *GameManager::instance->president; }
   static const Screenshot& LastShot() { return window_->lastFrame(); }
 
-  // A point of the ground in the road's top face, `x` across from the road's axis and `z`
-  // along it, unless a car or a prop stands within `clearance` of it.
+  // A point of the road's top face, `x` across from its axis (where the lane marks run) and
+  // `z` along it, unless something stands within `clearance` of it: a car, a protestor, a
+  // wall, a pickup (everything with a collider) or the parked police car.
   static std::optional<Vec3> FreeRoadPoint(float x, float z, float clearance = 3.5f) {
-    const Vec3 p{x, 0, z};
     const Scene& scene = session_->engine().scene();
-    for (const char* tag : {"President", "Guard", "Protestor"})
-      for (const GameObject* object : scene.FindAllWithTag(tag))
-        if (Distance(object->transform().position(), p) < clearance) return std::nullopt;
+    const GameObject* road = scene.Find("Road");
+    const Vec3 p{(road ? road->transform().position().x : 0) + x, 0, z};
+    for (const Collider* collider : scene.FindObjectsOfType<Collider>())
+      if (Distance(collider->transform().position(), p) < clearance) return std::nullopt;
     if (const GameObject* parked = scene.Find("PoliceCar"))
       if (Distance(parked->transform().position(), p) < clearance) return std::nullopt;
-    if (std::abs(x) < 0.6f) return std::nullopt;  // the lane marks
     return p;
   }
 
@@ -290,13 +311,11 @@ TEST_F(LevelScreenshotTest, LastFrameShowsTheRoadTheConvoyAndTheMoneyLabel) {
   // asphalt. Catches cars drawn away from their world pose and a camera that is not followed.
   const auto car = view.WorldToScreen(RearOf(President().gameObject()));
   ASSERT_TRUE(car);
-  const auto behind = FreeRoadPoint(-5.5f, president.z - 3);
-  const float asphalt = MedianValue(
-      Around(shot, *view.WorldToScreen(behind.value_or(Vec3{5.5f, 0, president.z - 3}))));
+  const float asphalt = AsphaltBehindConvoy(shot, view);
   const auto body = Around(shot, *car);
-  SCOPED_TRACE(testing::Message() << "president at " << car->x << "," << car->y << ": "
-                                  << Describe(body) << "; asphalt " << asphalt);
-  EXPECT_GT(ShareOf(body, [&](const Hsv& p) { return IsGrey(p) && p.v < 0.6f * asphalt; }), 0.6f);
+  EXPECT_GT(ShareOf(body, IsPresidentBlack(asphalt)), 0.6f)
+      << "president at " << car->x << "," << car->y << ": " << Describe(body) << "; asphalt "
+      << asphalt;
 
   // The guards in formation: their deep blue bodies at their projected places. Catches guards
   // that are not drawn or not where the game has them.
@@ -341,14 +360,16 @@ TEST_F(LevelScreenshotTest, PictureFollowsTheDriveAfterTheFirstPress) {
 
   // Where the president was: its car in the first picture, asphalt in the second (drawn from
   // the camera that has followed it). Catches cars drawn at a stale or cached pose.
-  const auto wasInA = a.view.WorldToScreen(a.president);
-  const auto wasInB = b.view.WorldToScreen(a.president);
-  const auto nowInB = b.view.WorldToScreen(b.president);
+  const auto wasInA = a.view.WorldToScreen(a.presidentRear);
+  const auto wasInB = b.view.WorldToScreen(a.presidentRear);
+  const auto nowInB = b.view.WorldToScreen(b.presidentRear);
   ASSERT_TRUE(wasInA && wasInB && nowInB);
-  const auto dark = [](const Hsv& p) { return IsGrey(p) && p.v < 0.15f; };
-  EXPECT_GT(ShareOf(Around(a.shot, *wasInA), dark), 0.6f) << Describe(Around(a.shot, *wasInA));
-  EXPECT_LT(ShareOf(Around(b.shot, *wasInB), dark), 0.2f) << Describe(Around(b.shot, *wasInB));
-  EXPECT_GT(ShareOf(Around(b.shot, *nowInB), dark), 0.6f) << Describe(Around(b.shot, *nowInB));
+  const auto carInA = Around(a.shot, *wasInA);
+  const auto leftInB = Around(b.shot, *wasInB);
+  const auto carInB = Around(b.shot, *nowInB);
+  EXPECT_GT(ShareOf(carInA, IsPresidentBlack(a.asphalt)), 0.6f) << Describe(carInA);
+  EXPECT_LT(ShareOf(leftInB, IsPresidentBlack(b.asphalt)), 0.2f) << Describe(leftInB);
+  EXPECT_GT(ShareOf(carInB, IsPresidentBlack(b.asphalt)), 0.6f) << Describe(carInB);
 
   // The police car parked by the kerb slides back down the picture as the convoy passes it: the
   // second picture differs from the first where it stood. Catches a stale picture and a view
