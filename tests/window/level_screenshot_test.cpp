@@ -22,7 +22,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "engine/store/temp_folder.h"
+#include "support/temp_folder.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/window/frame_input_source.h"
 #include "engine/window/game_window.h"
