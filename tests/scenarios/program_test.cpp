@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const TempDir& d, const TempDir& s) {
                    return RunArgs(d, {"--input", RecordedFile(s, [](std::string body) {
                                         for (std::size_t i = 40; i < body.size(); i += 7)
-                                          body[i] = '\x7f';
+                                          body.replace(i, 1, 1, '\x7f');
                                         return body;
                                       })});
                  },

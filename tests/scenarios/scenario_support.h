@@ -21,7 +21,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/scene.h"
 #include "engine/store/key_value_store.h"
-#include "engine/store/temp_folder.h"  // tests/engine/store
+#include "support/temp_folder.h"
 #include "flow/game_manager.h"
 #include "hazards/track_triggers.h"
 #include "session/autopilot.h"

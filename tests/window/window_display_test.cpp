@@ -20,17 +20,12 @@
 #include "engine/window/frame_input_source.h"
 #include "engine/window/game_window.h"
 #include "engine/window/scene_renderer.h"
+#include "window/display.h"
 
 namespace motorcade {
 namespace {
 
 constexpr Color kSky{0.1f, 0.1f, 0.3f, 1};
-
-bool HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x != nullptr && *x != '\0') || (wayland != nullptr && *wayland != '\0');
-}
 
 // A street of one red box seen from behind and above, and a HUD panel in the top-left corner:
 // a dark plate with a white label and, beside it, a green image.

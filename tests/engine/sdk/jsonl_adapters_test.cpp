@@ -12,7 +12,7 @@
 #include "engine/sdk/jsonl_analytics.h"
 #include "engine/sdk/jsonl_reader.h"
 #include "engine/sdk/jsonl_social.h"
-#include "engine/sdk/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace motorcade {
 namespace {

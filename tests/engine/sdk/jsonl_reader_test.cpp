@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/sdk/temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace motorcade {
 namespace {

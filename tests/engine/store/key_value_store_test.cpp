@@ -12,7 +12,7 @@
 
 #include "engine/store/memory_store.h"
 #include "engine/store/sqlite_store.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace motorcade {
 namespace {

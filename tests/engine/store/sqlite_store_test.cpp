@@ -14,7 +14,7 @@
 #include <string>
 
 #include "engine/store/data_dir.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace motorcade {
 namespace {

@@ -1,23 +1,20 @@
 #pragma once
 
-#include <unistd.h>
+#include <stdlib.h>
 
-#include <atomic>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
 namespace motorcade {
 
-// A fresh folder under the system's temporary folder, removed with everything in it afterwards.
+// A fresh folder under the system's temporary folder (unique across processes), removed with
+// everything in it afterwards.
 class TempFolder {
  public:
   TempFolder() {
-    static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
-            ("motorcade-store-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "motorcade-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
   }
   ~TempFolder() {
     // A test may leave a folder without write permission; give it back so it can be removed.
