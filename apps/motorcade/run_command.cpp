@@ -79,6 +79,7 @@ int Run(const RunCliOptions& o) {
     ro.dt = dt;
     ro.untilExhausted = recorded.has_value();
     ro.checks = true;
+    ro.keepInputs = !o.record.empty();
     EventPrinter printer(o.events, std::cout);
     ProgressBar bar(isatty(STDERR_FILENO) == 1 && o.events != "json");
     RunResult result = PlayHeadless(

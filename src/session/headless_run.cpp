@@ -31,7 +31,8 @@ RunResult PlayHeadless(GameSession& session, const RunOptions& options, InputSou
     FrameInput input = source.Next(engine);
     if (checks) checks->BeforeFrame();
     engine.Step(options.dt, input);
-    result.inputs.push_back(std::move(input));
+    // Kept only for a record: about 100 bytes a frame, which a long run would pile up.
+    if (options.keepInputs) result.inputs.push_back(std::move(input));
     ++result.frames;
     observer.AfterFrame();
     if (progress) progress(observer);

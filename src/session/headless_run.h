@@ -30,6 +30,7 @@ struct RunOptions {
   int tailFrames = 150;          // frames played after the last level ends (menus appear)
   bool untilExhausted = false;   // replays: play every recorded frame, then stop
   bool checks = false;           // run the soak checks after every level (SoakCheck)
+  bool keepInputs = false;       // keep every frame's input in the result (for a record)
 };
 
 struct RunResult {
@@ -37,7 +38,7 @@ struct RunResult {
   bool timedOut = false;
   uint64_t frames = 0;
   double simulatedSeconds = 0;
-  std::vector<FrameInput> inputs;  // every frame's input, for the input record
+  std::vector<FrameInput> inputs;  // with keepInputs: every frame's input, for the input record
   std::string endHash;
   // With checks on: the first violation, which ended the run, and the resident memory after
   // level 10 and after the last level (bytes; 0 when the run was shorter).
