@@ -85,8 +85,8 @@ void GameSession::SetWatchedStore(std::unique_ptr<KeyValueStore> store) {
 }
 
 void GameSession::Start(int level) {
-  const int index = level < 0 ? 0 : level;
-  if (index >= engine_.sceneCount())
+  const int index = level == -1 ? 0 : level;
+  if (index < 0 || index >= engine_.sceneCount())
     throw SessionError("there is no level " + std::to_string(level) + ": the build has " +
                        std::to_string(engine_.sceneCount()) + " scenes (0 to " +
                        std::to_string(engine_.sceneCount() - 1) + ")");

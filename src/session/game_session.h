@@ -47,8 +47,8 @@ class GameSession {
   [[nodiscard]] WatchedStore& store() { return *store_; }
   [[nodiscard]] const std::filesystem::path& dataDir() const { return dataDir_; }
 
-  // Opens the first scene: `level` (a build index) or, when negative, scene 0 as a fresh launch
-  // does (which may forward to the stored level).
+  // Opens the first scene: `level` (a build index) or, for -1, scene 0 as a fresh launch does
+  // (which may forward to the stored level). Any other index outside the build is refused.
   void Start(int level);
   // The game's keys as the store holds them now.
   [[nodiscard]] std::map<std::string, StoredValue> StoredValues();

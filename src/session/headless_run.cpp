@@ -63,7 +63,10 @@ RunResult PlayHeadless(GameSession& session, const RunOptions& options, InputSou
     result.residentAfterLastLevel = checks->residentAfterLastLevel();
   }
   result.levels = observer.finished();
-  if (const LevelSummary* open = observer.current(); open != nullptr && tail < 0) {
+  // A level opened after the last one asked for (the tap on the result menu) is not part of the
+  // run; in replays of such a run it shows up before the recorded frames end.
+  if (const LevelSummary* open = observer.current();
+      open != nullptr && tail < 0 && observer.levelsEnded() < options.levels) {
     result.levels.push_back(*open);
   }
   result.simulatedSeconds = static_cast<double>(result.frames) * options.dt;

@@ -185,17 +185,17 @@ TEST_F(SdkManagerTest, SpentTimeCountsWholeSecondsWhileTheLevelRuns) {
   EXPECT_EQ(*Finish().Find("Spent_Time"), SdkValue(int32_t{12}));
 }
 
-// On a lost level the progress is the share of the distance covered. The comparison with "win" is
-// exact, so "Win" counts as a loss too.
+// On a lost level the progress is the share of the distance covered, as the HUD measures it from
+// the president's start. The comparison with "win" is exact, so "Win" counts as a loss too.
 TEST_F(SdkManagerTest, LevelProgressIsTheDistanceCoveredUnlessWon) {
   Build(true);
   president->transform().SetPosition({0, 0, 70});  // 30 % of the distance left
-  const float remaining = UIManager::instance->GetLevelProgress();
+  ASSERT_FLOAT_EQ(UIManager::instance->GetLevelProgress(), 30);
   struct Case {
     const char* result;
     float progress;
   };
-  const Case cases[] = {{"win", 100}, {"lose", 100 - remaining}, {"Win", 100 - remaining}};
+  const Case cases[] = {{"win", 100}, {"lose", 70}, {"Win", 70}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
     reporter->SendEventOnFinish(c.result);

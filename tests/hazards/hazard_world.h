@@ -68,14 +68,6 @@ class HazardWorld {
     return SetParameters(*p.GetComponent<Animator>());
   }
 
-  // The hub's and the HUD's own operations are built on other branches: checks of what they do
-  // run once those bodies are merged (the hub's angle clamp and the wallet show that they are).
-  static bool HubBuilt() { return GameManager::ClampAngle(90, -60, 60) == 60; }
-  bool HudBuilt() {
-    hud->IncreaseMoney(0);
-    return engine().store().HasKey("Money");
-  }
-
   GameManager* hub = nullptr;
   UIManager* hud = nullptr;
   President* president = nullptr;

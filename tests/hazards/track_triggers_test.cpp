@@ -120,10 +120,8 @@ TEST_F(TrackTriggersTest, CrashWallWrecksThePresidentOnce) {
   Touch(w.president->gameObject(), wall);
   EXPECT_TRUE(w.president->isCrashed);
   EXPECT_EQ(w.president->crashCount, 4) << "the count jumps to maxCrash";
-  if (HazardWorld::HubBuilt()) {
-    EXPECT_TRUE(w.hub->levelFailed);
-    EXPECT_FALSE(w.hub->gameIsRunning);
-  }
+  EXPECT_TRUE(w.hub->levelFailed);
+  EXPECT_FALSE(w.hub->gameIsRunning);
 
   w.president->maxCrash = 9;
   Touch(w.president->gameObject(), second);
@@ -169,7 +167,6 @@ TEST_F(TrackTriggersTest, MoneyGoesToTheFirstCarAndNeverToAProtestor) {
   Protestor& p = w.AddProtestor(Type::StickRunner, {0, 0, -50});
   p.gameObject().AddComponent<SphereCollider>();
   w.Step();
-  const bool paysOut = w.HudBuilt();
   const auto wallet = [&] { return w.engine().store().GetFloat("Money"); };
 
   Touch(p.gameObject(), coin);
@@ -189,15 +186,10 @@ TEST_F(TrackTriggersTest, MoneyGoesToTheFirstCarAndNeverToAProtestor) {
   w.Step();
   EXPECT_FALSE(shared.gameObject().activeSelf());
 
-  if (paysOut) {
-    EXPECT_EQ(wallet(), 3 * w.hub->increaseMoney);
-  } else {
-    GTEST_SKIP() << "the wallet is checked once the HUD's money counter is merged";
-  }
+  EXPECT_EQ(wallet(), 3 * w.hub->increaseMoney);
 }
 
 TEST_F(TrackTriggersTest, FinishLineIsWonByTheFirstCar) {
-  if (!HazardWorld::HubBuilt()) GTEST_SKIP() << "the win is checked once the hub is merged";
   auto& finish = AddTrigger<FinishTrigger>(20);
   Guard& guard = AddGuard(nullptr);
   Protestor& p = w.AddProtestor(Type::StickRunner, {0, 0, -50});

@@ -1,6 +1,5 @@
 #include "engine/physics/physics_world.h"
 
-#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -12,6 +11,8 @@
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/overlap_grid.h"
+#include "engine/physics/posed_shape.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
 
@@ -25,26 +26,11 @@ namespace {
 constexpr int kColliderTag = 1;
 constexpr int kBodyTag = 2;
 
-// Collision filter groups. Bullet pairs two objects only when each one's group is in the other's
-// mask. Trigger contacts come from collider objects only; bodies carry the solid shapes of their
-// colliders in a compound and meet other bodies and body-less solid colliders.
-constexpr int kTriggerGroup = 1 << 6;  // trigger colliders
-constexpr int kStaticGroup = 1 << 7;   // solid colliders without a body
-constexpr int kProxyGroup = 1 << 8;    // solid colliders of a body, seen by triggers only
-constexpr int kBodyGroup = 1 << 9;     // rigid bodies
-
-int MaskOf(int group) {
-  switch (group) {
-    case kTriggerGroup:
-      return kTriggerGroup | kStaticGroup | kProxyGroup;
-    case kStaticGroup:
-      return kTriggerGroup | kBodyGroup;
-    case kProxyGroup:
-      return kTriggerGroup;
-    default:
-      return kBodyGroup | kStaticGroup;
-  }
-}
+// Collision filter groups. Bullet only sees the solid world: rigid bodies (carrying their solid
+// colliders in a compound) and solid colliders without a body. Trigger contacts are found by the
+// world's own overlap grid, not by Bullet.
+constexpr int kStaticGroup = 1 << 7;  // solid colliders without a body
+constexpr int kBodyGroup = 1 << 9;    // rigid bodies
 
 // Bullet's own angular damping (fraction of spin lost per second), so ragdolls settle.
 constexpr float kAngularDamping = 0.05f;
@@ -132,19 +118,28 @@ struct BodyEntry;
 struct ColliderEntry {
   Collider* collider = nullptr;  // null once the component is gone
   uint64_t id = 0;
-  bool live = false;  // active and enabled: wanted in the solver
-  std::unique_ptr<btCollisionObject> object;
-  std::unique_ptr<btCollisionShape> shape;
+  bool live = false;       // active and enabled: wanted in the world
+  bool rejoins = false;    // left the world since the last step: test all its pairs again
+  bool isTrigger = false;  // as of the last step
   ColliderShape builtShape;
-  bool inWorld = false;
-  int group = 0;
+  bool shaped = false;
   Vec3 position;
   Quat rotation;
   bool posed = false;
+
+  // Trigger contacts: its slot in the overlap grid and in the world's table of placed shapes.
+  bool inGrid = false;
+  uint32_t slot = 0;
+
+  // Bullet: a solid collider's shape; a solid collider without a body is also an object of its
+  // own, a solid collider with a body a child of the body's compound.
+  std::unique_ptr<btCollisionShape> shape;
+  bool shapeStale = true;  // `shape` is not `builtShape`
+  std::unique_ptr<btCollisionObject> object;
+  bool inWorld = false;
   int refreshSteps = 0;       // steps left in which its bounds are refreshed though it stands still
   BodyEntry* body = nullptr;  // the body whose compound carries this solid collider
   btTransform poseInBody = btTransform::getIdentity();
-  std::vector<std::pair<uint64_t, uint64_t>>* touching = nullptr;  // the world's list this step
 };
 
 struct BodyEntry {
@@ -169,41 +164,22 @@ struct BodyEntry {
 
 using physics_detail::BodyEntry;
 using physics_detail::ColliderEntry;
-
-namespace {
-
-// Bullet's narrowphase for one broadphase pair. Two collider objects only ever pair when one is a
-// trigger (see the filter groups): they need a yes-or-no overlap, not contact points, so a
-// GJK distance query serves and no manifold is kept. Everything else (bodies against bodies and
-// solid colliders) goes to Bullet's own contact generation.
-void TouchCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                   const btDispatcherInfo& info) {
-  const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
-  const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (a->getUserIndex() != kColliderTag || b->getUserIndex() != kColliderTag) {
-    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
-    return;
-  }
-  const auto* ea = static_cast<const ColliderEntry*>(a->getUserPointer());
-  const auto* eb = static_cast<const ColliderEntry*>(b->getUserPointer());
-  const auto* sa = static_cast<const btConvexShape*>(a->getCollisionShape());
-  const auto* sb = static_cast<const btConvexShape*>(b->getCollisionShape());
-  const btTransform& ta = a->getWorldTransform();
-  const btTransform& tb = b->getWorldTransform();
-  btGjkEpaSolver2::sResults result;
-  // Distance measures between the shapes' cores; the margins lie around them. It answers false
-  // when the cores themselves overlap.
-  const bool separateCores =
-      btGjkEpaSolver2::Distance(sa, ta, sb, tb, tb.getOrigin() - ta.getOrigin(), result);
-  if (!separateCores || result.distance <= sa->getMargin() + sb->getMargin()) {
-    ea->touching->emplace_back(std::min(ea->id, eb->id), std::max(ea->id, eb->id));
-  }
-}
-
-}  // namespace
+using physics_detail::OverlapGrid;
+using physics_detail::PosedShape;
 
 struct PhysicsWorld::Impl {
-  using Pair = std::pair<uint64_t, uint64_t>;  // creation ids, lower first
+  // Two colliders overlapping, by creation id, lower first. The slots stay theirs while the pair
+  // is kept: a collider's pairs are dropped when it leaves, before its slot is given up.
+  struct Pair {
+    uint64_t a = 0;
+    uint64_t b = 0;
+    uint32_t slotA = 0;  // grid slots
+    uint32_t slotB = 0;
+
+    friend bool operator<(const Pair& x, const Pair& y) {
+      return x.a != y.a ? x.a < y.a : x.b < y.b;
+    }
+  };
   struct Begin {
     Ref<Collider> a;
     Ref<Collider> b;
@@ -218,18 +194,31 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<ColliderEntry>> colliders;  // creation order
   std::vector<std::unique_ptr<BodyEntry>> bodies;         // creation order
   uint64_t nextId = 1;
+  uint32_t stamp = 0;  // counts the steps synced; only equality with the current one matters
   bool anyGone = false;
-  std::vector<Pair> overlaps;  // sorted; pairs overlapping after the last step
-  std::vector<Pair> touching;  // filled by TouchCallback during the step
-  std::vector<uint64_t> left;  // colliders that left the world since the last step
-  std::vector<Begin> pending;  // begun during this frame's steps, in order
-  std::set<Pair> pendingPairs;
+  OverlapGrid grid;
+  // What the pair tests read of each collider in the grid, by slot, in dense tables: the small
+  // part read for every candidate apart from the shape read for the few whose bounds overlap.
+  struct Placed {
+    uint64_t id = 0;
+    uint32_t movedInStep = 0;  // its pairs are tested only in steps in which it moved
+    bool isTrigger = false;
+  };
+  std::vector<Placed> placed;
+  std::vector<PosedShape> shapes;
+  std::vector<ColliderEntry*> entries;
+  std::vector<uint32_t> moved;       // slots of colliders placed anew this step, in creation order
+  std::vector<uint32_t> candidates;  // scratch for grid queries
+  std::vector<Pair> overlaps;        // sorted; pairs overlapping after the last step
+  std::vector<Pair> touching;        // this step's overlapping pairs with a moved collider
+  std::vector<uint64_t> left;        // colliders that left the world since the last step
+  std::vector<Begin> pending;        // begun during this frame's steps, in order
+  std::set<std::pair<uint64_t, uint64_t>> pendingPairs;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once bodies are rebuilt
 
   Impl() {
     world.setGravity(ToBt(kGravity));
     world.setForceUpdateAllAabbs(false);
-    dispatcher.setNearCallback(&TouchCallback);
   }
 
   ~Impl() {
@@ -255,7 +244,7 @@ struct PhysicsWorld::Impl {
     const auto gone = [this](uint64_t id) {
       return std::binary_search(left.begin(), left.end(), id);
     };
-    std::erase_if(overlaps, [&gone](const Pair& p) { return gone(p.first) || gone(p.second); });
+    std::erase_if(overlaps, [&gone](const Pair& p) { return gone(p.a) || gone(p.b); });
     left.clear();
   }
 
@@ -264,9 +253,29 @@ struct PhysicsWorld::Impl {
     e.inWorld = false;
   }
 
+  // A solid collider without a body joins Bullet as a static object that only bodies meet.
   void AddObject(ColliderEntry& e) {
-    world.addCollisionObject(e.object.get(), e.group, MaskOf(e.group));
+    if (!e.object) {
+      e.object = std::make_unique<btCollisionObject>();
+      e.object->setUserIndex(kColliderTag);
+      e.object->setUserPointer(&e);
+      e.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+      // Bullet refreshes only awake objects' bounds each step, and a broadphase leaf that is
+      // left alone settles into its static tree. Collider objects therefore stay asleep and get
+      // their bounds refreshed by the world when they move.
+      e.object->forceActivationState(ISLAND_SLEEPING);
+    }
+    e.object->setCollisionShape(e.shape.get());
+    e.object->setWorldTransform(Pose(e.position, e.rotation));
+    world.addCollisionObject(e.object.get(), kStaticGroup, kBodyGroup);
     e.inWorld = true;
+  }
+
+  void LeaveGrid(ColliderEntry& e) {
+    if (!e.inGrid) return;
+    grid.Remove(e.slot);
+    entries[e.slot] = nullptr;
+    e.inGrid = false;
   }
 
   void RemoveBody(BodyEntry& b) {
@@ -280,6 +289,7 @@ struct PhysicsWorld::Impl {
     for (auto& e : colliders) {
       if (e->collider != nullptr) continue;
       if (e->inWorld) RemoveObject(*e);
+      LeaveGrid(*e);
       if (e->body) e->body->dirty = true;
       if (e->shape) retired.push_back(std::move(e->shape));
     }
@@ -294,26 +304,60 @@ struct PhysicsWorld::Impl {
     std::erase_if(bodies, [](const auto& b) { return b->rigidbody == nullptr; });
   }
 
+  // Places a collider whose pose, shape or trigger flag changed (or that joined) in the grid and
+  // lists it for this step's pair tests.
+  void Replace(ColliderEntry& e) {
+    const PosedShape shape = PosedShape::Place(e.builtShape, e.position, e.rotation);
+    const physics_detail::Aabb bounds = shape.Bounds();
+    if (e.inGrid) {
+      grid.Move(e.slot, bounds);
+    } else {
+      e.slot = grid.Add(bounds);
+      e.inGrid = true;
+      if (placed.size() <= e.slot) {
+        placed.resize(e.slot + 1);
+        shapes.resize(e.slot + 1);
+        entries.resize(e.slot + 1);
+      }
+    }
+    placed[e.slot] = {e.id, stamp, e.isTrigger};
+    shapes[e.slot] = shape;
+    entries[e.slot] = &e;
+    moved.push_back(e.slot);
+  }
+
   void SyncColliders() {
+    ++stamp;
+    moved.clear();
     for (auto& b : bodies) b->members.clear();
     for (auto& entry : colliders) {
       ColliderEntry& e = *entry;
       if (!e.live) {
         if (e.inWorld) RemoveObject(e);
+        LeaveGrid(e);
         if (e.body) e.body->dirty = true;
         e.body = nullptr;
         continue;
       }
       const Collider& c = *e.collider;
       const Transform& t = c.transform();
-      bool reAdd = false;
+      bool changed = e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger;
+      e.rejoins = false;
+      e.isTrigger = c.isTrigger;
 
       const ColliderShape want = c.WorldShape(t.lossyScale());
-      if (!e.shape || want != e.builtShape) {
+      if (!e.shaped || want != e.builtShape) {
+        e.builtShape = want;
+        e.shaped = true;
+        e.shapeStale = true;
+        changed = true;
+      }
+      // Only solid colliders reach Bullet, so only they need its shape.
+      bool reAdd = false;
+      if (!c.isTrigger && e.shapeStale) {
         if (e.shape) retired.push_back(std::move(e.shape));
         e.shape = MakeShape(want);
-        e.builtShape = want;
-        e.object->setCollisionShape(e.shape.get());
+        e.shapeStale = false;
         if (e.body) e.body->dirty = true;
         reAdd = true;
       }
@@ -329,24 +373,17 @@ struct PhysicsWorld::Impl {
         if (body) body->dirty = true;
         e.body = body;
       }
-      const int group = c.isTrigger ? kTriggerGroup : body ? kProxyGroup : kStaticGroup;
-      if (group != e.group) {
-        e.group = group;
-        int flags = btCollisionObject::CF_STATIC_OBJECT;
-        if (group != kStaticGroup) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        e.object->setCollisionFlags(flags);
-        reAdd = true;
-      }
 
       const Vec3 p = t.TransformPoint(c.center);
       const Quat q = t.rotation();
-      const bool moved = !e.posed || p != e.position || q != e.rotation;
-      if (moved) {
+      const bool moves = !e.posed || p != e.position || q != e.rotation;
+      if (moves) {
         e.position = p;
         e.rotation = q;
         e.posed = true;
-        e.object->setWorldTransform(Pose(p, q));
+        changed = true;
       }
+      if (changed) Replace(e);
 
       if (body) {
         const btTransform inBody = PoseInBody(c, body->rigidbody->transform());
@@ -357,18 +394,44 @@ struct PhysicsWorld::Impl {
         body->members.push_back(&e);
       }
 
+      const bool wantsObject = !c.isTrigger && body == nullptr;
+      if (!wantsObject) {
+        if (e.inWorld) RemoveObject(e);
+        continue;
+      }
       if (reAdd && e.inWorld) RemoveObject(e);
       // A broadphase leaf left alone for two steps moves to the static tree, and back on its
       // next move: both cost a tree insertion. Objects moved once a frame would do that every
       // frame when a frame runs several steps, so their bounds are refreshed (cheaply, unchanged)
       // in the steps between.
-      if (moved || reAdd) e.refreshSteps = kRefreshSteps;
+      if (moves || reAdd) e.refreshSteps = kRefreshSteps;
       if (!e.inWorld) {
         AddObject(e);
       } else if (e.refreshSteps > 0) {
+        if (moves) e.object->setWorldTransform(Pose(p, q));
         world.updateSingleAabb(e.object.get());
       }
       if (e.refreshSteps > 0) --e.refreshSteps;
+    }
+  }
+
+  // This step's overlapping pairs that involve a moved collider, each once. A pair of two
+  // colliders that did not move keeps the state it had: it is never tested again.
+  void FindTouching() {
+    touching.clear();
+    for (uint32_t slotA : moved) {
+      const Placed& a = placed[slotA];
+      candidates.clear();
+      grid.Query(slotA, candidates);
+      for (uint32_t slotB : candidates) {
+        const Placed& b = placed[slotB];
+        // Two moved colliders find each other twice; the lower id's query keeps the pair.
+        if (b.movedInStep == stamp && b.id < a.id) continue;
+        if (!a.isTrigger && !b.isTrigger) continue;
+        if (!physics_detail::ShapesOverlap(shapes[slotA], shapes[slotB])) continue;
+        touching.push_back(a.id < b.id ? Pair{a.id, b.id, slotA, slotB}
+                                       : Pair{b.id, a.id, slotB, slotA});
+      }
     }
   }
 
@@ -410,7 +473,7 @@ struct PhysicsWorld::Impl {
     if (b.compound) retired.push_back(std::move(b.compound));
     b.compound = std::move(compound);
     b.body = std::move(body);
-    world.addRigidBody(b.body.get(), kBodyGroup, b.members.empty() ? 0 : MaskOf(kBodyGroup));
+    world.addRigidBody(b.body.get(), kBodyGroup, b.members.empty() ? 0 : kBodyGroup | kStaticGroup);
     b.inWorld = true;
     b.dirty = false;
     b.builtKinematic = kinematic;
@@ -426,6 +489,12 @@ struct PhysicsWorld::Impl {
       }
       Rigidbody& rb = *b.rigidbody;
       const bool kinematic = rb.isKinematic;
+      // A kinematic body without solid colliders pushes nothing and is moved by its transform
+      // alone: Bullet need not know it (its trigger colliders are the world's own).
+      if (kinematic && b.members.empty()) {
+        if (b.inWorld) RemoveBody(b);
+        continue;
+      }
       const float mass = std::max(rb.mass, Rigidbody::kMinMass);
       if (!b.inWorld || b.dirty || kinematic != b.builtKinematic || mass != b.builtMass) {
         Rebuild(b, kinematic, mass);
@@ -485,28 +554,25 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  // Collider pairs found touching during the step (see TouchCallback), in creation-id order.
-  // Bullet may visit a pair more than once, so they are de-duplicated here.
+  // Pairs that did not overlap after the last step begin; the new set is the old pairs of
+  // colliders that stood still plus this step's tested pairs.
   void CollectOverlaps() {
-    std::vector<Pair> now;
-    now.swap(touching);
-    std::sort(now.begin(), now.end());
-    now.erase(std::unique(now.begin(), now.end()), now.end());
-
+    std::sort(touching.begin(), touching.end());
     std::vector<Pair> begun;
-    std::set_difference(now.begin(), now.end(), overlaps.begin(), overlaps.end(),
+    std::set_difference(touching.begin(), touching.end(), overlaps.begin(), overlaps.end(),
                         std::back_inserter(begun));
     for (const Pair& pair : begun) {
-      if (!pendingPairs.insert(pair).second) continue;
-      pending.push_back({FindCollider(pair.first), FindCollider(pair.second)});
+      if (!pendingPairs.emplace(pair.a, pair.b).second) continue;
+      pending.push_back({entries[pair.slotA]->collider, entries[pair.slotB]->collider});
     }
-    overlaps = std::move(now);
-  }
-
-  Collider* FindCollider(uint64_t id) const {
-    auto it = std::lower_bound(colliders.begin(), colliders.end(), id,
-                               [](const auto& e, uint64_t v) { return e->id < v; });
-    return it != colliders.end() && (*it)->id == id ? (*it)->collider : nullptr;
+    std::erase_if(overlaps, [this](const Pair& p) {
+      return placed[p.slotA].movedInStep == stamp || placed[p.slotB].movedInStep == stamp;
+    });
+    std::vector<Pair> merged;
+    merged.reserve(overlaps.size() + touching.size());
+    std::merge(overlaps.begin(), overlaps.end(), touching.begin(), touching.end(),
+               std::back_inserter(merged));
+    overlaps = std::move(merged);
   }
 };
 
@@ -527,15 +593,6 @@ void PhysicsWorld::Register(Collider& collider) {
   auto entry = std::make_unique<ColliderEntry>();
   entry->collider = &collider;
   entry->id = impl_->nextId++;
-  entry->object = std::make_unique<btCollisionObject>();
-  entry->object->setUserIndex(kColliderTag);
-  entry->object->setUserPointer(entry.get());
-  entry->touching = &impl_->touching;
-  // Bullet refreshes only awake objects' bounds each step, and a broadphase leaf that is left
-  // alone settles into its static tree. Collider objects therefore stay asleep and get their
-  // bounds refreshed here when they move; their pairs are tested by TouchCallback, which does
-  // not look at sleep.
-  entry->object->forceActivationState(ISLAND_SLEEPING);
   collider.entry_ = entry.get();
   collider.creationId_ = entry->id;
   impl_->colliders.push_back(std::move(entry));
@@ -545,8 +602,11 @@ void PhysicsWorld::SetLive(Collider& collider, bool live) {
   if (!collider.entry_) return;
   collider.entry_->live = live;
   // Leaving the world ends its overlaps, so meeting again (even before the next step) begins
-  // anew.
-  if (!live) impl_->left.push_back(collider.entry_->id);
+  // anew: its pairs are all tested again when it is back.
+  if (!live) {
+    impl_->left.push_back(collider.entry_->id);
+    collider.entry_->rejoins = true;
+  }
 }
 
 void PhysicsWorld::Unregister(Collider& collider) {
@@ -597,6 +657,7 @@ void PhysicsWorld::RunStep() {
   w.ForgetLeftColliders();
   w.DropGone();
   w.SyncColliders();
+  w.FindTouching();
   w.SyncBodies(step);
   w.retired.clear();
   w.world.stepSimulation(step, 0, step);

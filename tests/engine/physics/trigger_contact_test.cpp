@@ -267,5 +267,58 @@ TEST_F(TriggerContactTest, CallbackAddsCollidersAndBodies) {
   EXPECT_THAT(TakeLog(), IsEmpty());
 }
 
+// Pairs are tested again only when one of their colliders moves: a standing pair keeps its
+// overlap while a road-sized zone and a protestor (trigger and kinematic body, moved by code
+// across many grid columns) come and go around it.
+TEST_F(TriggerContactTest, StandingPairsKeepTheirOverlapWhileOthersMove) {
+  GameObject& pickup = Object("pickup", {0, 0, 0});
+  Box(pickup, true);
+  Record(pickup);
+  GameObject& crate = Object("crate", {0.5f, 0, 0});
+  Box(crate, false);
+  Record(crate);
+  GameObject& zone = Object("zone", {0, 10, 0});
+  Box(zone, true, {300, 1, 300});
+  Record(zone);
+  Frames(1);
+  EXPECT_THAT(TakeLog(), ElementsAre("pickup.rec <- crate", "crate.rec <- pickup"));
+
+  zone.transform().SetPosition({0, 0, 100});
+  Frames(1);
+  EXPECT_THAT(TakeLog(), ElementsAre("pickup.rec <- zone", "zone.rec <- pickup",
+                                     "crate.rec <- zone", "zone.rec <- crate"));
+  for (float z : {90.0f, 60.0f, -40.0f}) {
+    zone.transform().SetPosition({10, 0, z});
+    Frames(1);
+  }
+  EXPECT_THAT(TakeLog(), IsEmpty());
+
+  GameObject& protestor = Object("protestor", {40, 5, 0});
+  auto& capsule = protestor.AddComponent<CapsuleCollider>();
+  capsule.isTrigger = true;
+  capsule.radius = 0.3f;
+  protestor.AddComponent<Rigidbody>().isKinematic = true;
+  Record(protestor);
+  Frames(1);
+  EXPECT_THAT(TakeLog(), IsEmpty());
+  for (float x = 40; x > -0.5f; x -= 0.75f) {
+    protestor.transform().SetPosition({x, 0.5f, 0});
+    Frames(1);
+  }
+  EXPECT_THAT(TakeLog(), ElementsAre("zone.rec <- protestor", "protestor.rec <- zone",
+                                     "crate.rec <- protestor", "protestor.rec <- crate",
+                                     "pickup.rec <- protestor", "protestor.rec <- pickup"));
+  EXPECT_EQ(protestor.transform().position().y, 0.5f) << "a kinematic body does not fall";
+
+  zone.transform().SetPosition({0, 10, 0});
+  Frames(1);
+  zone.transform().SetPosition({0, 0, 0});
+  Frames(1);
+  EXPECT_THAT(TakeLog(),
+              ElementsAre("pickup.rec <- zone", "zone.rec <- pickup", "crate.rec <- zone",
+                          "zone.rec <- crate", "zone.rec <- protestor", "protestor.rec <- zone"));
+  EXPECT_EQ(scene().System<PhysicsWorld>().overlappingPairCount(), 6u);
+}
+
 }  // namespace
 }  // namespace motorcade

@@ -1,0 +1,126 @@
+#include "engine/physics/overlap_grid.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace motorcade::physics_detail {
+namespace {
+
+uint64_t KeyOf(int32_t x, int32_t z) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z);
+}
+
+// Column indexes stay far inside int32 so that ranges and their sizes cannot overflow.
+constexpr float kMaxCoordinate = 1e6f * OverlapGrid::kCellSize;
+
+bool ColumnOf(float coordinate, int32_t& column) {
+  if (!(std::fabs(coordinate) <= kMaxCoordinate)) return false;  // also refuses NaN
+  column = static_cast<int32_t>(std::floor(coordinate / OverlapGrid::kCellSize));
+  return true;
+}
+
+}  // namespace
+
+bool OverlapGrid::RangeOf(const Aabb& box, Range& range) {
+  if (!ColumnOf(box.min.x, range.x0) || !ColumnOf(box.min.z, range.z0) ||
+      !ColumnOf(box.max.x, range.x1) || !ColumnOf(box.max.z, range.z1)) {
+    return false;
+  }
+  const int64_t count = (static_cast<int64_t>(range.x1) - range.x0 + 1) *
+                        (static_cast<int64_t>(range.z1) - range.z0 + 1);
+  return count <= kMaxCells;
+}
+
+uint32_t OverlapGrid::Add(const Aabb& box) {
+  uint32_t slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+    boxes_.emplace_back();
+  }
+  slots_[slot].used = true;
+  boxes_[slot] = box;
+  Link(slot);
+  return slot;
+}
+
+void OverlapGrid::Move(uint32_t slot, const Aabb& box) {
+  boxes_[slot] = box;
+  Slot& s = slots_[slot];
+  Range range;
+  const bool fits = RangeOf(box, range);
+  if (fits && !s.large && range.x0 == s.range.x0 && range.z0 == s.range.z0 &&
+      range.x1 == s.range.x1 && range.z1 == s.range.z1) {
+    return;
+  }
+  Unlink(slot);
+  Link(slot);
+}
+
+void OverlapGrid::Remove(uint32_t slot) {
+  Unlink(slot);
+  slots_[slot].used = false;
+  free_.push_back(slot);
+}
+
+void OverlapGrid::Link(uint32_t slot) {
+  Slot& s = slots_[slot];
+  s.large = !RangeOf(boxes_[slot], s.range);
+  if (s.large) {
+    large_.push_back(slot);
+    return;
+  }
+  for (int32_t x = s.range.x0; x <= s.range.x1; ++x) {
+    for (int32_t z = s.range.z0; z <= s.range.z1; ++z) {
+      auto [it, added] = cellIndex_.try_emplace(KeyOf(x, z), static_cast<uint32_t>(cells_.size()));
+      if (added) cells_.push_back({x, z, {}});
+      cells_[it->second].members.push_back({s.range, slot});
+      s.cells.push_back(it->second);
+    }
+  }
+}
+
+void OverlapGrid::Unlink(uint32_t slot) {
+  Slot& s = slots_[slot];
+  if (s.large) {
+    large_.erase(std::find(large_.begin(), large_.end(), slot));
+    return;
+  }
+  for (uint32_t cell : s.cells) {
+    std::vector<Member>& members = cells_[cell].members;
+    *std::find_if(members.begin(), members.end(),
+                  [slot](const Member& m) { return m.slot == slot; }) = members.back();
+    members.pop_back();
+  }
+  s.cells.clear();
+}
+
+void OverlapGrid::Query(uint32_t slot, std::vector<uint32_t>& out) const {
+  const Slot& s = slots_[slot];
+  const Aabb& box = boxes_[slot];
+  if (s.large) {
+    for (uint32_t other = 0; other < slots_.size(); ++other) {
+      if (other != slot && slots_[other].used && Overlaps(box, boxes_[other])) out.push_back(other);
+    }
+    return;
+  }
+  for (uint32_t index : s.cells) {
+    const Cell& cell = cells_[index];
+    for (const Member& m : cell.members) {
+      // Two boxes sharing several columns meet in each; only the first shared one counts.
+      if (m.slot == slot || cell.x != std::max(s.range.x0, m.range.x0) ||
+          cell.z != std::max(s.range.z0, m.range.z0)) {
+        continue;
+      }
+      if (Overlaps(box, boxes_[m.slot])) out.push_back(m.slot);
+    }
+  }
+  for (uint32_t other : large_) {
+    if (other != slot && Overlaps(box, boxes_[other])) out.push_back(other);
+  }
+}
+
+}  // namespace motorcade::physics_detail

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/physics/posed_shape.h"
+
+namespace motorcade::physics_detail {
+
+// The broadphase of collider overlap pairs: a uniform hash grid of square columns over the
+// ground (x and z; the world is a road, so height is left to the box test). Each box is listed in
+// every column its bounds cover and remembers those columns, so a query reads them without a
+// hash lookup; a box joins and leaves columns only when its column range changes. Boxes that would
+// cover more than kMaxCells columns (a road, a long barrier) are kept in a short list of their own
+// that every query reads.
+class OverlapGrid {
+ public:
+  static constexpr float kCellSize = 4.0f;  // units along x and z
+  static constexpr int64_t kMaxCells = 64;
+
+  // A slot number for the box, reused once removed.
+  uint32_t Add(const Aabb& box);
+  void Move(uint32_t slot, const Aabb& box);
+  void Remove(uint32_t slot);
+
+  // Appends to `out` every other slot whose box overlaps this slot's, each once. A large box's
+  // query reads every slot.
+  void Query(uint32_t slot, std::vector<uint32_t>& out) const;
+
+ private:
+  struct Range {
+    int32_t x0 = 0;  // inclusive column indexes
+    int32_t z0 = 0;
+    int32_t x1 = -1;
+    int32_t z1 = -1;
+  };
+  // A box as listed in a column, with a copy of its range (which changes only with the listing),
+  // so that a query reads the box itself only when the column is the pair's first shared one.
+  struct Member {
+    Range range;
+    uint32_t slot = 0;
+  };
+  struct Cell {
+    int32_t x = 0;
+    int32_t z = 0;
+    std::vector<Member> members;
+  };
+  struct Slot {
+    bool used = false;
+    bool large = false;
+    Range range;
+    std::vector<uint32_t> cells;  // indexes into cells_
+  };
+
+  // The column range of `box`, or false when it is too large (or not finite) for the grid.
+  static bool RangeOf(const Aabb& box, Range& range);
+  void Link(uint32_t slot);
+  void Unlink(uint32_t slot);
+
+  std::vector<Aabb> boxes_;  // by slot
+  std::vector<Slot> slots_;
+  std::vector<uint32_t> free_;
+  std::vector<uint32_t> large_;  // slots outside the grid
+  std::vector<Cell> cells_;
+  std::unordered_map<uint64_t, uint32_t> cellIndex_;  // column key to cells_ index
+};
+
+}  // namespace motorcade::physics_detail

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "engine/math/quat.h"
+#include "engine/math/vec.h"
+#include "engine/physics/collider.h"
+
+namespace motorcade::physics_detail {
+
+// An axis-aligned box in world space.
+struct Aabb {
+  Vec3 min;
+  Vec3 max;
+};
+
+[[nodiscard]] constexpr bool Overlaps(const Aabb& a, const Aabb& b) {
+  return a.min.x <= b.max.x && b.min.x <= a.max.x && a.min.y <= b.max.y && b.min.y <= a.max.y &&
+         a.min.z <= b.max.z && b.min.z <= a.max.z;
+}
+
+// A collider's shape placed in the world, in the form the overlap tests read. Spheres and
+// capsules are both a core segment (a point for a sphere) grown by a radius.
+struct PosedShape {
+  ColliderShape::Kind kind = ColliderShape::Kind::Box;
+  Vec3 centre;
+  Vec3 axes[3];  // box only: its local x, y and z axes in world space
+  Vec3 half;     // box: half extents along `axes`
+  Vec3 p0;       // sphere and capsule: ends of the core segment
+  Vec3 p1;
+  float radius = 0;  // sphere and capsule
+
+  // Degenerate sizes are raised to the same small minimum the solver's shapes use.
+  [[nodiscard]] static PosedShape Place(const ColliderShape& shape, Vec3 centre, Quat rotation);
+  [[nodiscard]] Aabb Bounds() const;
+};
+
+// Whether the two solid shapes share a point (touching counts). Exact for every pair of kinds.
+[[nodiscard]] bool ShapesOverlap(const PosedShape& a, const PosedShape& b);
+
+}  // namespace motorcade::physics_detail

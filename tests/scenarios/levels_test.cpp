@@ -1,0 +1,176 @@
+// Whole levels of the real content, played in-process as the program plays them: the autopilot
+// through a player's input, the store and the SDK files in a temporary data folder.
+
+#include <gtest/gtest.h>
+
+#include "engine/sdk/jsonl_analytics.h"
+#include "engine/sdk/jsonl_reader.h"
+#include "engine/store/key_value_store.h"
+#include "engine/ui/text.h"
+#include "flow/input_manager.h"
+#include "hud/ui_manager.h"
+#include "scenario_support.h"
+#include "session/run_observer.h"
+#include "vehicles/guard.h"
+
+namespace motorcade::scenario {
+namespace {
+
+SessionOptions Options(const std::filesystem::path& dataDir, uint32_t seed = 1) {
+  SessionOptions so;
+  so.contentDir = ContentDir();
+  so.dataDir = dataDir;
+  so.seed = seed;
+  return so;
+}
+
+class ScenarioAutopilot : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScenarioAutopilot, WinsFromAFreshStore) {
+  TempDir data;
+  GameSession session(Options(data.path()));
+  session.Start(GetParam());
+  Autopilot autopilot(Autopilot::Options{});
+  const RunResult run = PlayHeadless(session, RunOptions{}, autopilot, {});
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.levels.size(), 1u);
+  const LevelSummary& level = run.levels[0];
+  EXPECT_EQ(level.buildIndex, GetParam());
+  EXPECT_EQ(level.result, "win");
+  // Every level is a drive of half a minute to a minute and a half at the authored speed.
+  EXPECT_GE(level.seconds, 30.0);
+  EXPECT_LE(level.seconds, 90.0);
+  EXPECT_GT(level.moneyPicked, 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLevel, ScenarioAutopilot, ::testing::Range(0, 6));
+
+// Six wins play the ordered levels; the seventh is a random scene, after which the label counts
+// on while the scenes repeat.
+TEST(ScenarioProgression, SevenWinsInARowReachTheRandomPhase) {
+  TempDir data;
+  GameSession session(Options(data.path()));
+  Engine& engine = session.engine();
+  session.Start(-1);
+  Autopilot autopilot(Autopilot::Options{});
+  RunObserver observer(engine, {});
+  observer.AfterFrame();
+  int loadsAfterSeventh = -1;
+  for (uint64_t frame = 0; frame < 60ull * 60 * 12; ++frame) {
+    engine.Step(1.0f / 60.0f, autopilot.Next(engine));
+    observer.AfterFrame();
+    if (observer.levelsEnded() == 7 && loadsAfterSeventh < 0)
+      loadsAfterSeventh = engine.sceneLoadCount();
+    if (loadsAfterSeventh >= 0 && engine.sceneLoadCount() != loadsAfterSeventh) break;
+  }
+  ASSERT_EQ(observer.levelsEnded(), 7);
+  ASSERT_NE(engine.sceneLoadCount(), loadsAfterSeventh) << "no scene followed the seventh win";
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(observer.finished()[i].result, "win") << "level " << i + 1;
+    if (i < 6) {
+      EXPECT_EQ(observer.finished()[i].buildIndex, i);
+    }
+  }
+  EXPECT_EQ(engine.store().GetInt("MaxLevelIndex"), 7);
+  UIManager* hud = UIManager::instance.get();
+  ASSERT_NE(hud, nullptr);
+  ASSERT_TRUE(hud->textLevel);
+  EXPECT_EQ(hud->textLevel->text, "Level 8");
+}
+
+// A steer into a crash wall after some money was picked up: the level is lost, the analytics
+// file tells how far the president got, and the money stays in the wallet of the next launch.
+TEST(ScenarioCrashWall, SteeringIntoItLosesTheLevelAndKeepsTheMoney) {
+  TempDir data;
+  float wallet = 0;
+  float expectedProgress = 0;
+  {
+    GameSession session(Options(data.path()));
+    Engine& engine = session.engine();
+    session.Start(0);
+    GameManager* gm = GameManager::instance.get();
+    ASSERT_NE(gm, nullptr);
+    const Vec3 finish = gm->finishTrigger->transform().position();
+    const float levelDistance = Distance(finish, gm->president->transform().position());
+    WallSeeker seeker;
+    RunOptions ro;
+    ro.tailFrames = 0;  // stop at the loss, before the retry button is pressed
+    const RunResult run = PlayHeadless(session, ro, seeker, {});
+    ASSERT_EQ(run.levels.size(), 1u);
+    EXPECT_EQ(run.levels[0].result, "lose");
+    ASSERT_TRUE(GameManager::instance->levelFailed);
+    const President& president = *GameManager::instance->president;
+    EXPECT_TRUE(president.isCrashed);
+    EXPECT_EQ(president.crashCount, president.maxCrash);
+    const float left = Distance(finish, president.transform().position());
+    expectedProgress = 100 - left * 100 / levelDistance;
+    wallet = engine.store().GetFloat("Money");
+    EXPECT_GT(wallet, 0.0f);
+  }
+
+  const auto lines = ReadJsonLines(data.path() / JsonlAnalytics::kFileName);
+  const nlohmann::ordered_json* finish = nullptr;
+  for (const auto& line : lines) {
+    if (line.value("name", "") == "level_finish") finish = &line;
+  }
+  ASSERT_NE(finish, nullptr) << "no level_finish event in the analytics file";
+  const auto& params = (*finish)["params"];
+  EXPECT_EQ(params["Level"], 1);
+  EXPECT_EQ(params["Finish_Type"], "lose");
+  EXPECT_NEAR(params["Level_Progress"].get<double>(), expectedProgress, 0.01);
+  EXPECT_GT(params["Level_Progress"].get<double>(), 5.0);
+  EXPECT_LT(params["Level_Progress"].get<double>(), 95.0);
+
+  // The next launch of the program opens the same store.
+  GameSession relaunch(Options(data.path()));
+  EXPECT_EQ(std::get<float>(relaunch.StoredValues().at("Money")), wallet);
+  relaunch.Start(-1);
+  relaunch.engine().Step(1.0f / 60.0f);
+  ASSERT_NE(UIManager::instance.get(), nullptr);
+  EXPECT_NE(UIManager::instance->moneyCount->text, "0");
+  EXPECT_EQ(relaunch.engine().store().GetFloat("Money"), wallet);
+}
+
+// With money in the wallet the autopilot spends it through the panel before its first press,
+// and the level starts with the bought cars and values.
+TEST(ScenarioUpgrades, BuyingBeforeTheFirstPressChangesTheCars) {
+  TempDir data;
+  {
+    GameSession seed(Options(data.path()));
+    seed.engine().store().SetFloat("Money", 400);
+  }
+  GameSession session(Options(data.path()));
+  Engine& engine = session.engine();
+  session.Start(0);
+  Autopilot autopilot(Autopilot::Options{.buy = true});
+  bool started = false;
+  for (int frame = 0; frame < 60 * 20 && !started; ++frame) {
+    engine.Step(1.0f / 60.0f, autopilot.Next(engine));
+    started = InputManager::IsMoving();
+  }
+  ASSERT_TRUE(started) << "the autopilot never made its first press";
+  KeyValueStore& store = engine.store();
+  EXPECT_GE(store.GetInt("Up_GuardLevel"), 1);
+  EXPECT_GE(store.GetInt("Up_PresidentLevel"), 1);
+  EXPECT_LT(store.GetFloat("Money"), 400.0f);
+
+  // The cars in the level at the first press are clones of the bought rows' templates.
+  GameManager& gm = *GameManager::instance;
+  ASSERT_TRUE(gm.president);
+  EXPECT_EQ(gm.president->gameObject().name(),
+            "President" + std::to_string(store.GetInt("Up_PresidentLevel") + 1));
+  EXPECT_GT(gm.president->maxCrash, 10);
+  ASSERT_FALSE(gm.listGuards.empty());
+  const std::string guardModel = "Guard" + std::to_string(store.GetInt("Up_GuardLevel") + 1);
+  int following = 0;
+  for (const Ref<Guard>& guard : gm.listGuards) {
+    ASSERT_TRUE(guard);
+    EXPECT_EQ(guard->gameObject().name(), guardModel);
+    following += guard->canFollow ? 1 : 0;
+  }
+  EXPECT_EQ(following, 3);
+  EXPECT_GT(gm.guardMaxCrash, 5);
+}
+
+}  // namespace
+}  // namespace motorcade::scenario

@@ -1,0 +1,215 @@
+// The built program on the real content: recorded runs replay to the same end state, and bad
+// input is refused with a message and an exit code, leaving the player's files as they were.
+
+#include <gtest/gtest.h>
+
+#include "scenario_support.h"
+#include "session/input_record.h"
+
+namespace motorcade::scenario {
+namespace {
+
+std::vector<std::string> RunArgs(const TempDir& data, std::vector<std::string> more) {
+  std::vector<std::string> args = {"run", "--content", ContentDir().string(), "--data-dir",
+                                   data.path().string()};
+  if (std::find(more.begin(), more.end(), "--events") == more.end()) {
+    args.emplace_back("--events");
+    args.emplace_back("none");
+  }
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+// The first line of the summary that names a level: "  Level 1 (scene 1): win in ...".
+std::string FirstLevelLine(const std::string& out) {
+  const auto at = out.find("\n  Level ");
+  return at == std::string::npos ? "" : out.substr(at + 1, out.find('\n', at + 1) - at - 1);
+}
+
+// The line of the end state that `replay` prints: "end state <hash> (recorded <hash>)".
+std::string EndStateLine(const std::string& out) {
+  const auto at = out.find("end state ");
+  return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+TEST(ScenarioReplay, ARecordedRunReplaysToTheSameEndState) {
+  TempDir data;
+  const auto record = data.path() / "level2.rec";
+  const ProgramResult played =
+      RunProgram(RunArgs(data, {"--level", "1", "--seed", "7", "--record", record.string()}));
+  ASSERT_EQ(played.exitCode, 0) << played.out;
+  const InputRecord written = ReadInputRecord(record);
+  ASSERT_FALSE(written.endHash.empty());
+  EXPECT_EQ(written.seed, 7u);
+
+  const ProgramResult replayed =
+      RunProgram({"replay", "--content", ContentDir().string(), "--verify", record.string()});
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.out;
+  EXPECT_EQ(EndStateLine(replayed.out),
+            "end state " + written.endHash + " (recorded " + written.endHash + ")");
+  // The replay tells the level as the run told it.
+  EXPECT_NE(FirstLevelLine(played.out), "");
+  EXPECT_EQ(FirstLevelLine(replayed.out), FirstLevelLine(played.out));
+}
+
+// A recording of a run that steers into a crash wall, played by the program: the level is lost
+// and the money picked up before the crash is in the wallet when the program starts again.
+TEST(ScenarioReplay, MoneyOfALostLevelSurvivesARestartOfTheProgram) {
+  TempDir data;
+  InputRecord record;
+  {
+    TempDir scratch;
+    SessionOptions so;
+    so.contentDir = ContentDir();
+    so.dataDir = scratch.path();
+    GameSession session(so);
+    session.Start(0);
+    WallSeeker seeker;
+    RunOptions ro;
+    ro.tailFrames = 0;  // the recording ends at the loss, before any retry
+    const RunResult run = PlayHeadless(session, ro, seeker, {});
+    ASSERT_EQ(run.levels.at(0).result, "lose");
+    record.level = 0;
+    record.frames = run.inputs;
+    record.endHash = run.endHash;
+  }
+  const auto file = data.path() / "crash.rec";
+  WriteInputRecord(file, record);
+  const ProgramResult lost = RunProgram(RunArgs(data, {"--input", file.string()}));
+  ASSERT_EQ(lost.exitCode, 0) << lost.out;
+  EXPECT_NE(lost.out.find("lose"), std::string::npos) << lost.out;
+
+  const ProgramResult again = RunProgram(RunArgs(data, {"--level", "0", "--events", "json"}));
+  ASSERT_EQ(again.exitCode, 0) << again.out;
+  const auto start = again.out.find("\"level_start\"");
+  ASSERT_NE(start, std::string::npos) << again.out;
+  const std::string line = again.out.substr(start, again.out.find('\n', start) - start);
+  EXPECT_EQ(line.find("\"wallet\":0.0"), std::string::npos) << line;
+  EXPECT_NE(line.find("\"wallet\":"), std::string::npos) << line;
+}
+
+struct BadInput {
+  const char* name;
+  // The program's arguments for the case: `data` holds a played store, `scratch` takes the
+  // case's own files.
+  std::function<std::vector<std::string>(const TempDir& data, const TempDir& scratch)> args;
+  int exitCode;
+  const char* message;  // a part of the error the program prints
+};
+
+// Test names and failure messages show the case by its name.
+void PrintTo(const BadInput& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProgramRefuses : public ::testing::TestWithParam<BadInput> {};
+
+TEST_P(ProgramRefuses, WithAMessageAnExitCodeAndAnUnchangedStore) {
+  const BadInput& c = GetParam();
+  TempDir data;
+  TempDir scratch;
+  // A store with progress in it: the refused run must leave it byte for byte.
+  ASSERT_EQ(RunProgram(RunArgs(data, {"--level", "0"})).exitCode, 0);
+  const auto before = Snapshot(data.path());
+  const ProgramResult result = RunProgram(c.args(data, scratch));
+  EXPECT_EQ(result.exitCode, c.exitCode) << result.out;
+  EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
+  EXPECT_EQ(result.out.find("summary"), std::string::npos) << result.out;
+  EXPECT_EQ(Snapshot(data.path()), before);
+}
+
+std::string CopyContentWith(const TempDir& dir, const std::string& file, const std::string& body) {
+  const auto copy = dir.path() / "content-copy";
+  std::filesystem::copy(ContentDir(), copy, std::filesystem::copy_options::recursive);
+  std::ofstream(copy / file, std::ios::binary | std::ios::trunc) << body;
+  return copy.string();
+}
+
+std::string RecordedFile(const TempDir& dir,
+                         const std::function<std::string(std::string)>& damage) {
+  const auto file = dir.path() / "run.rec";
+  InputRecord record;
+  record.level = 0;
+  record.frames.resize(120);
+  record.frames[10].pointerPressed = true;
+  WriteInputRecord(file, record);
+  const std::string body = ReadFile(file);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << damage(body);
+  return file.string();
+}
+
+std::vector<std::string> WithData(const TempDir& dir, std::vector<std::string> more) {
+  std::vector<std::string> args = {"run", "--data-dir", dir.path().string()};
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadInput, ProgramRefuses,
+    ::testing::Values(
+        BadInput{"UnknownLevel",
+                 [](const TempDir& d, const TempDir&) {
+                   return RunArgs(d, {"--level", "6"});
+                 },
+                 1, "no level 6"},
+        BadInput{"NegativeLevel",
+                 [](const TempDir& d, const TempDir&) {
+                   return RunArgs(d, {"--level", "-7"});
+                 },
+                 1, "no level -7"},
+        BadInput{"MissingContent",
+                 [](const TempDir& d, const TempDir& s) {
+                   return WithData(d, {"--content", (s.path() / "nowhere").string()});
+                 },
+                 1, "does not exist"},
+        BadInput{"CorruptScene",
+                 [](const TempDir& d, const TempDir& s) {
+                   return WithData(d, {"--content", CopyContentWith(s, "scenes/level_3.json",
+                                                                    "{\"objects\": [")});
+                 },
+                 1, "scenes/level_3.json"},
+        BadInput{"SceneWithAnUnknownComponent",
+                 [](const TempDir& d, const TempDir& s) {
+                   return WithData(
+                       d,
+                       {"--content", CopyContentWith(s, "scenes/level_2.json",
+                                                     R"({"objects": [{"name": "X", "components": )"
+                                                     R"([{"type": "Hovercraft"}]}]})")});
+                 },
+                 1, "Hovercraft"},
+        BadInput{"MissingUpgradeAsset",
+                 [](const TempDir& d, const TempDir& s) {
+                   const std::string copy = CopyContentWith(s, "upgrades.json", "");
+                   std::filesystem::remove(std::filesystem::path(copy) / "upgrades.json");
+                   return WithData(d, {"--content", copy});
+                 },
+                 1, "upgrades.json"},
+        BadInput{"TruncatedInputFile",
+                 [](const TempDir& d, const TempDir& s) {
+                   return RunArgs(d, {"--input", RecordedFile(s, [](std::string body) {
+                                        return body.substr(0, body.size() / 2);
+                                      })});
+                 },
+                 2, "run.rec"},
+        BadInput{"CorruptInputFile",
+                 [](const TempDir& d, const TempDir& s) {
+                   return RunArgs(d, {"--input", RecordedFile(s, [](std::string body) {
+                                        for (std::size_t i = 40; i < body.size(); i += 7)
+                                          body[i] = '\x7f';
+                                        return body;
+                                      })});
+                 },
+                 2, "run.rec"},
+        BadInput{"UnwritableDataFolder",
+                 [](const TempDir&, const TempDir& s) {
+                   // A folder below a plain file can never be made, not even by root.
+                   std::ofstream(s.path() / "plain-file") << "x";
+                   return std::vector<std::string>{"run", "--content", ContentDir().string(),
+                                                   "--data-dir",
+                                                   (s.path() / "plain-file" / "data").string()};
+                 },
+                 1, "cannot be used"}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace motorcade::scenario
