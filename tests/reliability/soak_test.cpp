@@ -68,6 +68,7 @@ struct Violation {
   const char* name;
   std::function<void(WatchedStore&, SoakCheck&)> act;
   const char* message;  // a part of the message; empty: no violation
+  int guardLevel = 0;   // Up_GuardLevel as the run begins
 };
 
 TEST_F(SoakCheckTest, EachCheckNamesWhatBrokeAndAcceptsWhatTheGameDoes) {
@@ -119,7 +120,9 @@ TEST_F(SoakCheckTest, EachCheckNamesWhatBrokeAndAcceptsWhatTheGameDoes) {
        "Up_MoneyLevel decreased from 0 to -2 after level 1"},
       {"an upgrade beyond its table",
        [&](WatchedStore& s, SoakCheck&) { s.SetInt("Up_GuardLevel", guardRows + 1); },
-       "beyond its table of"},
+       "beyond its table of", guardRows},
+      {"a hand-edited level beyond its table that stays",
+       [](WatchedStore& s, SoakCheck&) { s.SetFloat("Money", 100.0f); }, "", guardRows + 7},
   };
   for (const Violation& c : cases) {
     SCOPED_TRACE(c.name);
@@ -128,6 +131,7 @@ TEST_F(SoakCheckTest, EachCheckNamesWhatBrokeAndAcceptsWhatTheGameDoes) {
     for (const char* key :
          {"MaxLevelIndex", "Up_SpeedLevel", "Up_GuardLevel", "Up_PresidentLevel", "Up_MoneyLevel"})
       store().SetInt(key, 0);
+    store().SetInt("Up_GuardLevel", c.guardLevel);
     SoakCheck check(*session_);
     c.act(store(), check);
     check.LevelEnded(1, false);
