@@ -19,8 +19,7 @@ suite() {
 }
 
 suite default
-# A report stops the program at once, so a sanitizer finding fails its test.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# The asan build stops at the first report (-fno-sanitize-recover), so a finding fails its test.
+export UBSAN_OPTIONS="print_stacktrace=1"
 suite asan
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
