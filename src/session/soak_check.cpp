@@ -143,8 +143,8 @@ void SoakCheck::Check(const std::string& when) {
   for (std::size_t i = 0; i < kUpgradeKeys.size(); ++i) {
     const int32_t level = store.GetInt(kUpgradeKeys[i]);
     if (level < checkedUpgrades_[i]) {
-      Fail(std::string(kUpgradeKeys[i]) + " decreased from " +
-           std::to_string(checkedUpgrades_[i]) + " to " + std::to_string(level) + " " + when);
+      Fail(std::string(kUpgradeKeys[i]) + " decreased from " + std::to_string(checkedUpgrades_[i]) +
+           " to " + std::to_string(level) + " " + when);
     }
     checkedUpgrades_[i] = level;
     const std::optional<std::vector<int32_t>> prices = Prices(static_cast<int>(i));

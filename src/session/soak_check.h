@@ -54,17 +54,17 @@ class SoakCheck {
 
   GameSession& session_;
   int listener_ = 0;
-  float ledger_ = 0;        // the wallet as pickups and prices make it
+  float ledger_ = 0;  // the wallet as pickups and prices make it
   float startWallet_ = 0;
-  double picked_ = 0;       // for the message: pay summed, pickups, prices summed, rows bought
+  double picked_ = 0;  // for the message: pay summed, pickups, prices summed, rows bought
   int pickups_ = 0;
-  float payBefore_ = 0;          // the hub's pay per pickup before this frame
+  float payBefore_ = 0;  // the hub's pay per pickup before this frame
   bool boughtThisFrame_ = false;
   double paid_ = 0;
   int rowsBought_ = 0;
   int32_t lastMaxLevel_ = 0;
   std::array<int32_t, 4> startUpgrades_{};
-  std::array<int32_t, 4> boughtUpgrades_{};  // as the purchases' writes left them
+  std::array<int32_t, 4> boughtUpgrades_{};   // as the purchases' writes left them
   std::array<int32_t, 4> checkedUpgrades_{};  // as the last check read them
   uint64_t residentAfter10_ = 0;
   uint64_t residentAfterLast_ = 0;

@@ -15,28 +15,27 @@
 
 namespace motorcade {
 
-StoreJournal::StoreJournal(const std::filesystem::path& path, WatchedStore& store)
-    : store_(store) {
+StoreJournal::StoreJournal(const std::filesystem::path& path, WatchedStore& store) : store_(store) {
   fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd_ < 0) {
     throw std::runtime_error("cannot open the store journal " + path.string() + ": " +
                              std::strerror(errno));
   }
-  listener_ = store_.AddListener([fd = fd_](std::string_view key, const StoredValue& value,
-                                            bool committed) {
-    char head[48];
-    if (const auto* i = std::get_if<int32_t>(&value)) {
-      std::snprintf(head, sizeof head, "%s i %d ", committed ? "done" : "begin", *i);
-    } else {
-      std::snprintf(head, sizeof head, "%s f %08x ", committed ? "done" : "begin",
-                    std::bit_cast<uint32_t>(std::get<float>(value)));
-    }
-    std::string line = head;
-    line.append(key);
-    line += '\n';
-    // A journal that cannot be written loses the test its evidence, not the player anything.
-    [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
-  });
+  listener_ = store_.AddListener(
+      [fd = fd_](std::string_view key, const StoredValue& value, bool committed) {
+        char head[48];
+        if (const auto* i = std::get_if<int32_t>(&value)) {
+          std::snprintf(head, sizeof head, "%s i %d ", committed ? "done" : "begin", *i);
+        } else {
+          std::snprintf(head, sizeof head, "%s f %08x ", committed ? "done" : "begin",
+                        std::bit_cast<uint32_t>(std::get<float>(value)));
+        }
+        std::string line = head;
+        line.append(key);
+        line += '\n';
+        // A journal that cannot be written loses the test its evidence, not the player anything.
+        [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+      });
 }
 
 StoreJournal::~StoreJournal() {

@@ -33,9 +33,7 @@ class WatchedStore final : public KeyValueStore {
   }
 
   [[nodiscard]] bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
-  [[nodiscard]] int32_t GetInt(std::string_view key) const override {
-    return inner_->GetInt(key);
-  }
+  [[nodiscard]] int32_t GetInt(std::string_view key) const override { return inner_->GetInt(key); }
   [[nodiscard]] float GetFloat(std::string_view key) const override {
     return inner_->GetFloat(key);
   }

@@ -55,8 +55,7 @@ TEST(BadStoredValues, NeverCrashTheGameOrReadPastATable) {
          EXPECT_EQ(s.GetInt("Up_PresidentLevel"), INT32_MAX);
        }},
       {"an upgrade level beyond 32 bits", sql(Put("Up_MoneyLevel", "99999999999")), {}},
-      {"a negative level index",
-       sql(Put("MaxLevelIndex", "-4") + ";" + Put("LevelNowIndex", "-7")),
+      {"a negative level index", sql(Put("MaxLevelIndex", "-4") + ";" + Put("LevelNowIndex", "-7")),
        [](const SqliteStore& s) { EXPECT_GE(s.GetInt("MaxLevelIndex"), 1); }},
       {"a level count at the int limit", sql(Put("MaxLevelIndex", "2147483647")),
        [](const SqliteStore& s) { EXPECT_EQ(s.GetInt("MaxLevelIndex"), INT32_MAX); }},
@@ -92,15 +91,15 @@ TEST(BadStoredValues, NeverCrashTheGameOrReadPastATable) {
   };
   for (const BadValue& c : cases) {
     SCOPED_TRACE(c.name);
-    const reliability::ScratchFolder data("badvalue");
+    const TempFolder data;
     const fs::path db = data.path() / "motorcade.db";
     { SqliteStore fresh(db); }
     c.edit(db);
     std::string out;
-    const reliability::Exit e = reliability::Run(
-        {"run", "--levels", "2", "--buy", "--seed", "3", "--events", "none", "--content",
-         content->string(), "--data-dir", data.path().string()},
-        &out);
+    const reliability::Exit e =
+        reliability::Run({"run", "--levels", "2", "--buy", "--seed", "3", "--events", "none",
+                          "--content", content->string(), "--data-dir", data.path().string()},
+                         &out);
     EXPECT_FALSE(e.signaled) << "signal " << e.signal << "\n" << out;
     EXPECT_EQ(e.code, 0) << out;
     const SqliteStore after(db);  // still opens

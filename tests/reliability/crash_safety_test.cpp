@@ -56,7 +56,7 @@ TEST(CrashSafety, KilledRunsLeaveTheirLastCommittedWrites) {
   const auto content = reliability::PlayableContent();
   if (!content) GTEST_SKIP() << reliability::kNoLevels;
   const int asked = KillsAsked();
-  const reliability::ScratchFolder root("crash");
+  const TempFolder root;
   const fs::path data = root.path() / "data";
   const fs::path db = data / "motorcade.db";
   std::mt19937 random(20240601u + static_cast<unsigned>(asked));
@@ -84,10 +84,10 @@ TEST(CrashSafety, KilledRunsLeaveTheirLastCommittedWrites) {
     for (const std::string& key : GameStoreKeys()) expected.try_emplace(key);
 
     const fs::path journal = root.path() / ("journal-" + std::to_string(run) + ".log");
-    const pid_t child = reliability::Spawn(
-        {"run", "--levels", "50", "--buy", "--seed", std::to_string(run + 1), "--events", "none",
-         "--content", content->string(), "--data-dir", data.string(), "--store-journal",
-         journal.string()});
+    const pid_t child =
+        reliability::Spawn({"run", "--levels", "50", "--buy", "--seed", std::to_string(run + 1),
+                            "--events", "none", "--content", content->string(), "--data-dir",
+                            data.string(), "--store-journal", journal.string()});
     // The run is far longer than the window: every run is killed.
     std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
     kill(child, SIGKILL);

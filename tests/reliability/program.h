@@ -18,45 +18,27 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/store/temp_folder.h"
+
 namespace motorcade::reliability {
-
-
 
 // Why the tests that need levels skip without them.
 inline constexpr const char* kNoLevels =
     "the content folder has no playable levels (set MOTORCADE_TEST_CONTENT to one)";
 
-
 struct Exit {
   bool signaled = false;
-  int code = -1;    // the exit code, when not signaled
-  int signal = 0;   // the signal, when signaled
+  int code = -1;   // the exit code, when not signaled
+  int signal = 0;  // the signal, when signaled
 };
-
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& name);
-  ~ScratchFolder();
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  [[nodiscard]] const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
-
-
 
 // The content the runs play: $MOTORCADE_TEST_CONTENT when set, else the project's content/.
 // Nothing when that folder's build list has fewer than two scenes (a stub without levels).
 inline std::optional<std::filesystem::path> PlayableContent() {
   const char* chosen = std::getenv("MOTORCADE_TEST_CONTENT");
   const std::filesystem::path dir = chosen != nullptr && *chosen != '\0'
-                           ? std::filesystem::path(chosen)
-                           : std::filesystem::path(MOTORCADE_SOURCE_DIR) / "content";
+                                        ? std::filesystem::path(chosen)
+                                        : std::filesystem::path(MOTORCADE_SOURCE_DIR) / "content";
   std::ifstream build(dir / "build.json");
   const nlohmann::json list = nlohmann::json::parse(build, nullptr, false);
   if (!list.is_object() || !list.contains("scenes") || !list["scenes"].is_array() ||
@@ -72,8 +54,8 @@ inline pid_t Spawn(const std::vector<std::string>& args, const std::filesystem::
   argv.insert(argv.end(), args.begin(), args.end());
   const pid_t pid = fork();
   if (pid != 0) return pid;
-  const int out = ::open(output.empty() ? "/dev/null" : output.c_str(),
-                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int out =
+      ::open(output.empty() ? "/dev/null" : output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   dup2(out, STDOUT_FILENO);
   dup2(out, STDERR_FILENO);
   std::vector<char*> raw;
@@ -95,7 +77,7 @@ inline Exit Wait(pid_t pid) {
 
 // Runs the program to its end; `output` receives what it printed.
 inline Exit Run(const std::vector<std::string>& args, std::string* output = nullptr) {
-  const ScratchFolder scratch("output");
+  const TempFolder scratch;
   const std::filesystem::path file = scratch.path() / "out.txt";
   const Exit e = Wait(Spawn(args, file));
   if (output != nullptr) {
@@ -103,19 +85,6 @@ inline Exit Run(const std::vector<std::string>& args, std::string* output = null
     output->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
   return e;
-}
-
-inline ScratchFolder::ScratchFolder(const std::string& name) {
-  static int counter = 0;
-  path_ = std::filesystem::temp_directory_path() / ("motorcade-" + name + "-" + std::to_string(getpid()) +
-                                       "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-inline ScratchFolder::~ScratchFolder() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
 }
 
 }  // namespace motorcade::reliability

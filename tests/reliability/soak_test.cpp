@@ -24,7 +24,7 @@ using reliability::PlayableContent;
 TEST(Soak, TwentyLevelsWithPurchasesKeepEveryCheck) {
   const auto content = PlayableContent();
   if (!content) GTEST_SKIP() << reliability::kNoLevels;
-  const reliability::ScratchFolder data("soak");
+  const TempFolder data;
   std::string out;
   const reliability::Exit e =
       reliability::Run({"run", "--levels", "20", "--buy", "--seed", "11", "--events", "json",
@@ -52,8 +52,8 @@ class SoakCheckTest : public ::testing::Test {
     SessionOptions options;
     options.contentDir = *content;
     options.memoryStore = std::map<std::string, StoredValue>{
-        {"MaxLevelIndex", 0}, {"Money", 100.0f}, {"Up_SpeedLevel", 0}, {"Up_GuardLevel", 0},
-        {"Up_PresidentLevel", 0}, {"Up_MoneyLevel", 0}};
+        {"MaxLevelIndex", 0}, {"Money", 100.0f},        {"Up_SpeedLevel", 0},
+        {"Up_GuardLevel", 0}, {"Up_PresidentLevel", 0}, {"Up_MoneyLevel", 0}};
     session_ = std::make_unique<GameSession>(std::move(options));
     session_->Start(0);
     session_->engine().Step(1.0f / 60, {});
