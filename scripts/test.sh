@@ -20,6 +20,10 @@ suite() {
 
 suite default
 # The asan build stops at the first report (-fno-sanitize-recover), so a finding fails its test.
+# Full stacks on allocation let the leak suppressions name the system libraries that keep
+# memory until exit (scripts/lsan.supp).
 export UBSAN_OPTIONS="print_stacktrace=1"
+export ASAN_OPTIONS="fast_unwind_on_malloc=0"
+export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 suite asan
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"

@@ -30,7 +30,7 @@ struct RunOptions {
   int tailFrames = 150;          // frames played after the last level ends (menus appear)
   bool untilExhausted = false;   // replays: play every recorded frame, then stop
   bool checks = false;           // run the soak checks after every level (SoakCheck)
-  bool keepInputs = false;       // keep every frame's input in the result (for a record)
+  bool keepInputs = true;        // keep every frame's input in the result (for a record)
 };
 
 struct RunResult {
