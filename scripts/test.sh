@@ -1,13 +1,28 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs the whole test suite. The window tests need a display:
-# the suite runs on a virtual one when xvfb-run is there (scripts/setup.sh installs it), and
-# those tests skip themselves otherwise.
+# Sets up the machine, builds, and runs the whole test suite: in the default build, then again
+# under AddressSanitizer + UndefinedBehaviorSanitizer (preset "asan"), then the scene loader's
+# fuzz target for a bounded time (FUZZ_SECONDS, default 30). The window tests need a display:
+# the suites run on a virtual one when xvfb-run is there (scripts/setup.sh installs it), and
+# those tests skip themselves otherwise. Stops at the first failing step.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh default
-if command -v xvfb-run >/dev/null; then
-  xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset default
-else
-  echo "test: xvfb-run not found; the window display tests skip"
-  ctest --preset default
-fi
+
+suite() {
+  local preset=$1
+  bash scripts/build.sh "$preset"
+  if command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x720x24" ctest --preset "$preset"
+  else
+    echo "test: xvfb-run not found; the window display tests skip"
+    ctest --preset "$preset"
+  fi
+}
+
+suite default
+# The asan build stops at the first report (-fno-sanitize-recover), so a finding fails its test.
+# Leak checking is off: the GL driver and the desktop bus that SDL loads keep a few allocations
+# until exit in modules already unloaded by then, which no suppression can name.
+export UBSAN_OPTIONS="print_stacktrace=1"
+export ASAN_OPTIONS="detect_leaks=0"
+suite asan
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"

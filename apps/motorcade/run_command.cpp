@@ -12,6 +12,7 @@
 #include "session/headless_run.h"
 #include "session/input_record.h"
 #include "session/recorded_input.h"
+#include "session/store_journal.h"
 
 namespace motorcade {
 namespace {
@@ -25,6 +26,7 @@ struct RunCliOptions {
   bool buy = false;
   std::string input;
   std::string record;
+  std::string storeJournal;
   std::string events = "text";
 };
 
@@ -49,6 +51,14 @@ int Run(const RunCliOptions& o) {
 
   try {
     GameSession session(std::move(so));
+    std::optional<StoreJournal> journal;
+    if (!o.storeJournal.empty()) {
+      try {
+        journal.emplace(o.storeJournal, session.store());
+      } catch (const std::runtime_error& e) {
+        throw SessionError(e.what());
+      }
+    }
     InputRecord record;
     record.seed = session.engine().config().seed;
     record.dt = dt;
@@ -68,6 +78,8 @@ int Run(const RunCliOptions& o) {
     ro.levels = levels;
     ro.dt = dt;
     ro.untilExhausted = recorded.has_value();
+    ro.checks = true;
+    ro.keepInputs = !o.record.empty();
     EventPrinter printer(o.events, std::cout);
     ProgressBar bar(isatty(STDERR_FILENO) == 1 && o.events != "json");
     RunResult result = PlayHeadless(
@@ -83,6 +95,10 @@ int Run(const RunCliOptions& o) {
       record.frames = std::move(result.inputs);
       record.endHash = result.endHash;
       WriteInputRecord(o.record, record);
+    }
+    if (result.violation) {
+      std::cerr << "motorcade run: soak check failed: " << *result.violation << "\n";
+      return 5;
     }
     if (result.timedOut) {
       std::cerr << "motorcade run: the level did not end within " << ro.maxLevelSeconds
@@ -125,6 +141,17 @@ void AddRunCommand(CLI::App& app, int& exitCode) {
   run->add_option("--events", options->events, "Event lines: text, json or none")
       ->check(CLI::IsMember({"text", "json", "none"}))
       ->capture_default_str();
+  run->add_option("--store-journal", options->storeJournal,
+                  "Append every store write to this file, before and after its commit (for "
+                  "the crash test)");
+  run->footer(
+      "After every level the run checks that MaxLevelIndex never decreased, that the wallet "
+      "equals the money picked up minus the prices paid and is not negative, and that every "
+      "upgrade level only grew and stays within its table; from 100 levels on, that resident "
+      "memory after the last level is at most 10 % above that after level 10.\n"
+      "Exit codes: 0 the run ended as asked; 1 unusable content, data folder or level; 2 "
+      "unreadable input file; 3 a level did not end in time; 5 a soak check failed (named on "
+      "stderr).");
   run->callback([options, &exitCode] { exitCode = Run(*options); });
 }
 

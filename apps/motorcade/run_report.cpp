@@ -5,6 +5,13 @@
 #include <iomanip>
 
 namespace motorcade {
+namespace {
+
+double Megabytes(uint64_t bytes) {
+  return std::round(static_cast<double>(bytes) / (1024.0 * 1024.0) * 10) / 10;
+}
+
+}  // namespace
 
 void EventPrinter::Print(const RunEvent& e) {
   if (mode_ == "none") return;
@@ -57,6 +64,12 @@ void PrintSummary(const RunResult& result, std::ostream& out, bool json) {
     j["frames"] = result.frames;
     j["simulated_seconds"] = result.simulatedSeconds;
     j["end_hash"] = result.endHash;
+    if (result.residentAfterLevel10 > 0) {
+      j["resident_mb_after_level_10"] = Megabytes(result.residentAfterLevel10);
+    }
+    if (result.residentAfterLastLevel > 0) {
+      j["resident_mb_after_last_level"] = Megabytes(result.residentAfterLastLevel);
+    }
     for (const LevelSummary& l : result.levels) {
       nlohmann::ordered_json level;
       level["level"] = l.buildIndex;
@@ -81,6 +94,13 @@ void PrintSummary(const RunResult& result, std::ostream& out, bool json) {
     if (l.hits.empty()) out << " none";
     for (const auto& [car, n] : l.hits) out << ' ' << car << ' ' << n << ';';
     out << '\n';
+  }
+  if (result.residentAfterLastLevel > 0) {
+    out << "memory: resident " << std::setprecision(1);
+    if (result.residentAfterLevel10 > 0) {
+      out << Megabytes(result.residentAfterLevel10) << " MB after level 10, ";
+    }
+    out << Megabytes(result.residentAfterLastLevel) << " MB after the last level\n";
   }
 }
 

@@ -1,6 +1,7 @@
 #include "economy/upgrade_manager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "effects/camera_controller.h"
@@ -46,6 +47,12 @@ const Row* RowInForce(const std::vector<Row>& table, int32_t level) {
   if (table.empty()) return nullptr;
   const auto index = std::min<std::size_t>(static_cast<std::size_t>(level) - 1, table.size() - 1);
   return &table[index];
+}
+
+// The health bar's width (UI units) at stored level `level`: wider by 2 a level bought. A level
+// near the int limit (a hand-edited store) gives the widest bar whose sum does not overflow.
+int32_t BarWidth(int32_t level) {
+  return std::min(level, (INT32_MAX - 100) / 2) * 2 + 100;
 }
 
 Button* ButtonOf(const Ref<Image>& image) {
@@ -104,7 +111,7 @@ void UpgradeManager::SetGameValues(bool isGuardUpgrading) {
     if (const Up_Guards* row = RowInForce(guardLevels, g)) {
       SetNewGuards(static_cast<int>(row - guardLevels.data()), isGuardUpgrading);
       hub->guardMaxCrash = row->health;
-      hub->guardHeathBarWidth = g * 2 + 100;
+      hub->guardHeathBarWidth = BarWidth(g);
       GuardManager::SetBarWidths();
     }
   }
@@ -116,7 +123,7 @@ void UpgradeManager::SetGameValues(bool isGuardUpgrading) {
       SetNewPresident(static_cast<int>(row - presidentLevels.data()));
       if (President* car = hub->president.get()) {
         car->maxCrash = row->health;
-        car->healthBarWidth = p * 2 + 100;
+        car->healthBarWidth = BarWidth(p);
         car->SetHealthBarWidth();
       }
     }

@@ -1,5 +1,6 @@
 // The level progression of the HUD: which scene is played, over the two persisted counters.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/engine.h"
@@ -17,8 +18,10 @@ constexpr const char* kLevelNowIndex = "LevelNowIndex";
 
 // A damaged or hand-edited store may hold a negative count; it means no level won yet. Read as
 // is, it would send scene 0 to a build index that does not exist and label the level "Level 0".
+// A count at the int limit is read one below it, so that the next win, the label and the level
+// reports (all count + 1) stay representable.
 int32_t LevelsWon(const KeyValueStore& store) {
-  return std::max(0, store.GetInt(kMaxLevelIndex));
+  return std::clamp(store.GetInt(kMaxLevelIndex), 0, INT32_MAX - 1);
 }
 
 }  // namespace

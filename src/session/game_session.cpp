@@ -58,7 +58,7 @@ GameSession::GameSession(SessionOptions options)
         store->SetFloat(key, std::get<float>(value));
       }
     }
-    engine_.SetStore(std::move(store));
+    SetWatchedStore(std::move(store));
     engine_.SetAnalytics(std::make_unique<RecordingAnalytics>());
     engine_.SetSocial(std::make_unique<RecordingSocial>());
     return;
@@ -67,7 +67,7 @@ GameSession::GameSession(SessionOptions options)
   try {
     dataDir_ = options.dataDir ? *options.dataDir : DefaultDataDir();
     std::filesystem::create_directories(dataDir_);
-    engine_.SetStore(std::make_unique<SqliteStore>(dataDir_ / kStoreFileName));
+    SetWatchedStore(std::make_unique<SqliteStore>(dataDir_ / kStoreFileName));
     engine_.SetAnalytics(std::make_unique<JsonlAnalytics>(dataDir_));
     engine_.SetSocial(std::make_unique<JsonlSocial>(dataDir_));
   } catch (const std::exception& e) {
@@ -77,6 +77,12 @@ GameSession::GameSession(SessionOptions options)
 }
 
 GameSession::~GameSession() = default;
+
+void GameSession::SetWatchedStore(std::unique_ptr<KeyValueStore> store) {
+  auto watched = std::make_unique<WatchedStore>(std::move(store));
+  store_ = watched.get();
+  engine_.SetStore(std::move(watched));
+}
 
 void GameSession::Start(int level) {
   const int index = level == -1 ? 0 : level;

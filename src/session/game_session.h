@@ -9,6 +9,7 @@
 
 #include "engine/core/engine.h"
 #include "session/input_record.h"
+#include "session/watched_store.h"
 
 namespace motorcade {
 
@@ -42,6 +43,8 @@ class GameSession {
   GameSession& operator=(const GameSession&) = delete;
 
   [[nodiscard]] Engine& engine() { return engine_; }
+  // The engine's store, which reports every write to its listeners.
+  [[nodiscard]] WatchedStore& store() { return *store_; }
   [[nodiscard]] const std::filesystem::path& dataDir() const { return dataDir_; }
 
   // Opens the first scene: `level` (a build index) or, for -1, scene 0 as a fresh launch does
@@ -51,9 +54,12 @@ class GameSession {
   [[nodiscard]] std::map<std::string, StoredValue> StoredValues();
 
  private:
+  void SetWatchedStore(std::unique_ptr<KeyValueStore> store);
+
   Engine engine_;
   std::shared_ptr<ContentLibrary> content_;
   std::filesystem::path dataDir_;
+  WatchedStore* store_ = nullptr;  // owned by the engine
 };
 
 // Registers every component type with the global registry, once per program.

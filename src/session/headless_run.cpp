@@ -1,6 +1,9 @@
 #include "session/headless_run.h"
 
+#include <optional>
+
 #include "session/game_session.h"
+#include "session/soak_check.h"
 #include "session/state_hash.h"
 
 namespace motorcade {
@@ -10,8 +13,11 @@ RunResult PlayHeadless(GameSession& session, const RunOptions& options, InputSou
                        const std::function<void(const RunObserver&)>& progress) {
   Engine& engine = session.engine();
   bool menuShown = false;
+  std::optional<SoakCheck> checks;
+  if (options.checks) checks.emplace(session);
   RunObserver observer(engine, [&](const RunEvent& e) {
     if (e.type == "menu") menuShown = true;
+    if (checks && e.type == "pickup") checks->Pickup();
     if (sink) sink(e);
   });
   RunResult result;
@@ -23,8 +29,10 @@ RunResult PlayHeadless(GameSession& session, const RunOptions& options, InputSou
   while (true) {
     if (options.untilExhausted ? source.Exhausted() : tail == 0) break;
     FrameInput input = source.Next(engine);
+    if (checks) checks->BeforeFrame();
     engine.Step(options.dt, input);
-    result.inputs.push_back(std::move(input));
+    // Kept only for a record: about 100 bytes a frame, which a long run would pile up.
+    if (options.keepInputs) result.inputs.push_back(std::move(input));
     ++result.frames;
     observer.AfterFrame();
     if (progress) progress(observer);
@@ -32,9 +40,14 @@ RunResult PlayHeadless(GameSession& session, const RunOptions& options, InputSou
     if (observer.levelsEnded() != endedSeen) {
       endedSeen = observer.levelsEnded();
       levelFrames = 0;
-      if (!options.untilExhausted && endedSeen >= options.levels && tail < 0) {
+      const bool last = !options.untilExhausted && endedSeen >= options.levels;
+      if (last && tail < 0) {
         tail = options.tailFrames;
         menuShown = false;
+      }
+      if (checks) {
+        checks->LevelEnded(endedSeen, last);
+        if (checks->violation()) break;
       }
     } else if (observer.current() != nullptr && ++levelFrames > maxLevelFrames) {
       result.timedOut = true;
@@ -42,6 +55,12 @@ RunResult PlayHeadless(GameSession& session, const RunOptions& options, InputSou
     }
     // After the last level the run goes on until its result menu is up, as a player sees it.
     if (tail > 0) tail = menuShown ? 0 : tail - 1;
+  }
+  if (checks) {
+    if (!checks->violation() && !result.timedOut) checks->RunEnded();
+    result.violation = checks->violation();
+    result.residentAfterLevel10 = checks->residentAfterLevel10();
+    result.residentAfterLastLevel = checks->residentAfterLastLevel();
   }
   result.levels = observer.finished();
   // A level opened after the last one asked for (the tap on the result menu) is not part of the

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ struct RunOptions {
   double maxLevelSeconds = 600;  // a level still running after this long ends the run
   int tailFrames = 150;          // frames played after the last level ends (menus appear)
   bool untilExhausted = false;   // replays: play every recorded frame, then stop
+  bool checks = false;           // run the soak checks after every level (SoakCheck)
+  bool keepInputs = true;        // keep every frame's input in the result (for a record)
 };
 
 struct RunResult {
@@ -35,8 +38,13 @@ struct RunResult {
   bool timedOut = false;
   uint64_t frames = 0;
   double simulatedSeconds = 0;
-  std::vector<FrameInput> inputs;  // every frame's input, for the input record
+  std::vector<FrameInput> inputs;  // with keepInputs: every frame's input, for the input record
   std::string endHash;
+  // With checks on: the first violation, which ended the run, and the resident memory after
+  // level 10 and after the last level (bytes; 0 when the run was shorter).
+  std::optional<std::string> violation;
+  uint64_t residentAfterLevel10 = 0;
+  uint64_t residentAfterLastLevel = 0;
 };
 
 // Plays the session headless from its current scene: one frame per step of `options.dt`, with

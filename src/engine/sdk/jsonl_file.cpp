@@ -72,13 +72,14 @@ nlohmann::ordered_json FloatToJson(float value) {
 nlohmann::ordered_json ParamsToJson(const SdkParams& params) {
   auto object = nlohmann::ordered_json::object();
   for (const auto& [key, value] : params.entries()) {
+    // Clang 14 (the fuzz build) cannot capture a structured binding: the key is named anew.
     std::visit(
-        [&](const auto& v) {
+        [&object, &name = key](const auto& v) {
           using V = std::decay_t<decltype(v)>;
           if constexpr (std::is_same_v<V, float>) {
-            object[key] = FloatToJson(v);
+            object[name] = FloatToJson(v);
           } else {
-            object[key] = v;
+            object[name] = v;
           }
         },
         value);

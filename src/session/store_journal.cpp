@@ -1,0 +1,74 @@
+#include "session/store_journal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "session/watched_store.h"
+
+namespace motorcade {
+
+StoreJournal::StoreJournal(const std::filesystem::path& path, WatchedStore& store) : store_(store) {
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd_ < 0) {
+    throw std::runtime_error("cannot open the store journal " + path.string() + ": " +
+                             std::strerror(errno));
+  }
+  listener_ = store_.AddListener(
+      [fd = fd_](std::string_view key, const StoredValue& value, bool committed) {
+        char head[48];
+        if (const auto* i = std::get_if<int32_t>(&value)) {
+          std::snprintf(head, sizeof head, "%s i %d ", committed ? "done" : "begin", *i);
+        } else {
+          std::snprintf(head, sizeof head, "%s f %08x ", committed ? "done" : "begin",
+                        std::bit_cast<uint32_t>(std::get<float>(value)));
+        }
+        std::string line = head;
+        line.append(key);
+        line += '\n';
+        // A journal that cannot be written loses the test its evidence, not the player anything.
+        [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+      });
+}
+
+StoreJournal::~StoreJournal() {
+  store_.RemoveListener(listener_);
+  ::close(fd_);
+}
+
+std::vector<JournalEntry> ReadStoreJournal(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<JournalEntry> entries;
+  std::size_t start = 0;
+  // Only lines closed by their newline count: the one a kill cut short has none.
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    std::istringstream line(text.substr(start, end - start));
+    std::string state;
+    std::string type;
+    std::string number;
+    line >> state >> type >> number;
+    line.get();  // the space before the key
+    JournalEntry entry;
+    std::getline(line, entry.key);
+    if ((state != "begin" && state != "done") || (type != "i" && type != "f") || !line.eof())
+      continue;
+    entry.committed = state == "done";
+    if (type == "i") {
+      entry.value = static_cast<int32_t>(std::stol(number));
+    } else {
+      entry.value = std::bit_cast<float>(static_cast<uint32_t>(std::stoul(number, nullptr, 16)));
+    }
+    entries.push_back(std::move(entry));
+  }
+  return entries;
+}
+
+}  // namespace motorcade

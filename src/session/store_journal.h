@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "session/input_record.h"
+
+namespace motorcade {
+
+class WatchedStore;
+
+// One line of a store journal: a write about to be made, or the same write once committed.
+struct JournalEntry {
+  bool committed = false;
+  std::string key;
+  StoredValue value;
+};
+
+// Appends every write of a session's store to a file, as it happens: a "begin" line just before
+// the write and a "done" line once the store has committed it. Each line goes out with one
+// write(2), unbuffered, so a program killed at any moment leaves every line it finished and
+// at most a cut last one. The crash test reads it to learn which values reached the store.
+//
+// Lines: `begin|done i VALUE KEY` for an int, `begin|done f HEXBITS KEY` for a float (its bits
+// as 8 hex digits, exact).
+class StoreJournal {
+ public:
+  // Throws std::runtime_error when the file cannot be opened for appending.
+  StoreJournal(const std::filesystem::path& path, WatchedStore& store);
+  ~StoreJournal();
+  StoreJournal(const StoreJournal&) = delete;
+  StoreJournal& operator=(const StoreJournal&) = delete;
+
+ private:
+  WatchedStore& store_;
+  int fd_ = -1;
+  int listener_ = 0;
+};
+
+// The whole lines of a journal, oldest first; a cut last line is left out.
+std::vector<JournalEntry> ReadStoreJournal(const std::filesystem::path& path);
+
+}  // namespace motorcade
