@@ -19,10 +19,11 @@ suite() {
 }
 
 suite default
+# The fuzz run comes before the sanitizer suite so that the run ends on the test runner's summary.
+bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 # The asan build stops at the first report (-fno-sanitize-recover), so a finding fails its test.
 # Leak checking is off: the GL driver and the desktop bus that SDL loads keep a few allocations
 # until exit in modules already unloaded by then, which no suppression can name.
 export UBSAN_OPTIONS="print_stacktrace=1"
 export ASAN_OPTIONS="detect_leaks=0"
 suite asan
-bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
