@@ -150,7 +150,10 @@ void RunObserver::AfterFrame() {
     c.crashed = car->isCrashed;
   }
 
-  const float wallet = engine_.store().GetFloat("Money");
+  // The wallet is read from the store only in a frame with a pickup, not every frame.
+  bool picked = false;
+  for (Watched& p : pickups_) picked = picked || (p.state && !(p.object && p.object->activeSelf()));
+  const float wallet = picked ? engine_.store().GetFloat("Money") : lastWallet_;
   for (Watched& p : pickups_) {
     const bool active = p.object && p.object->activeSelf();
     if (p.state && !active) {
@@ -158,11 +161,11 @@ void RunObserver::AfterFrame() {
       data["pickup"] = p.name;
       data["wallet"] = wallet;
       Emit("pickup", std::move(data));
+      current_.moneyPicked += gm->increaseMoney;  // what a pickup pays
     }
     p.state = active;
   }
-  if (wallet > lastWallet_) current_.moneyPicked += wallet - lastWallet_;
-  lastWallet_ = wallet;
+  if (picked) lastWallet_ = wallet;
 
   for (auto& [area, here] : areas_) {
     if (area && here && !area->isGuardHere) {
