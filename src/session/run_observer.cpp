@@ -150,10 +150,12 @@ void RunObserver::AfterFrame() {
     c.crashed = car->isCrashed;
   }
 
-  // The wallet is read from the store only in a frame with a pickup, not every frame.
+  // The wallet is read from the store only in frames with a pickup, and in the frames before the
+  // first press, when purchases lower it; not in every frame of the drive.
   bool picked = false;
   for (Watched& p : pickups_) picked = picked || (p.state && !(p.object && p.object->activeSelf()));
-  const float wallet = picked ? engine_.store().GetFloat("Money") : lastWallet_;
+  const bool shopping = !InputManager::IsMoving();
+  const float wallet = picked || shopping ? engine_.store().GetFloat("Money") : lastWallet_;
   for (Watched& p : pickups_) {
     const bool active = p.object && p.object->activeSelf();
     if (p.state && !active) {
@@ -161,11 +163,11 @@ void RunObserver::AfterFrame() {
       data["pickup"] = p.name;
       data["wallet"] = wallet;
       Emit("pickup", std::move(data));
-      current_.moneyPicked += gm->increaseMoney;  // what a pickup pays
     }
     p.state = active;
   }
-  if (picked) lastWallet_ = wallet;
+  if (wallet > lastWallet_) current_.moneyPicked += wallet - lastWallet_;
+  lastWallet_ = wallet;
 
   for (auto& [area, here] : areas_) {
     if (area && here && !area->isGuardHere) {
