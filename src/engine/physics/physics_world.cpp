@@ -461,7 +461,9 @@ struct PhysicsWorld::Impl {
     // World gravity would override a body's own; no implicit gyroscopic term, which would turn
     // frozen axes.
     body->setFlags(BT_DISABLE_WORLD_GRAVITY);
-    body->setActivationState(DISABLE_DEACTIVATION);
+    // Kinematic bodies follow their transforms and never sleep; dynamic bodies at rest fall
+    // asleep, leaving the solver until something wakes them.
+    body->setActivationState(kinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     const Transform& t = b.rigidbody->transform();
     const btTransform pose = Pose(t.position(), t.rotation());
     body->setWorldTransform(pose);
@@ -513,14 +515,22 @@ struct PhysicsWorld::Impl {
         body.setWorldTransform(Pose(p, q));
         continue;
       }
+      bool wake = false;
       if (!b.written || p != b.writtenPosition || q != b.writtenRotation) {
         const btTransform pose = Pose(p, q);
         body.setWorldTransform(pose);
         body.setInterpolationWorldTransform(pose);
+        wake = true;
       }
       const Vec3 v = rb.FreezeLinear(rb.velocity_) / (1.0f + std::max(rb.drag, 0.0f) * step);
+      const Vec3 w = rb.FreezeAngular(rb.angularVelocity_);
+      // A sleeping body wakes when game code moved it, set its velocity or pushed it.
+      if (!body.isActive() && (wake || v != Vec3::Zero() || w != Vec3::Zero() ||
+                               rb.pendingForce_ != Vec3::Zero())) {
+        body.activate(true);
+      }
       body.setLinearVelocity(ToBt(v));
-      body.setAngularVelocity(ToBt(rb.FreezeAngular(rb.angularVelocity_)));
+      body.setAngularVelocity(ToBt(w));
       if (rb.pendingForce_ != Vec3::Zero()) body.applyCentralForce(ToBt(rb.pendingForce_));
       rb.pendingForce_ = Vec3::Zero();
     }
@@ -587,6 +597,13 @@ float PhysicsWorld::fixedStep() const {
 std::size_t PhysicsWorld::overlappingPairCount() const {
   impl_->ForgetLeftColliders();
   return impl_->overlaps.size();
+}
+
+std::size_t PhysicsWorld::awakeBodyCount() const {
+  return static_cast<std::size_t>(
+      std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const auto& b) {
+        return b->live && b->inWorld && !b->builtKinematic && b->body->isActive();
+      }));
 }
 
 void PhysicsWorld::Register(Collider& collider) {

@@ -30,6 +30,9 @@ class PhysicsWorld : public SceneSystem {
   [[nodiscard]] uint64_t stepCount() const { return stepCount_; }
   // Collider pairs overlapping (at least one a trigger) after the last step.
   [[nodiscard]] std::size_t overlappingPairCount() const;
+  // Dynamic bodies the solver still moves. A body at rest falls asleep after a while and wakes
+  // when it is hit, or when code moves it, sets its velocity or pushes it.
+  [[nodiscard]] std::size_t awakeBodyCount() const;
   static constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};  // units per second squared
 
  private:

@@ -1,7 +1,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <ostream>
 
 #include "engine/physics/physics_fixture.h"
@@ -205,6 +208,68 @@ TEST_F(RigidbodyTest, SwitchingKinematicAtRunTime) {
   Frames(120);
   EXPECT_NEAR(torso.transform().position().y, 0.3f, 0.1f);
 }
+
+// A crate at rest on the road falls asleep and stays exactly where it lay; each way of disturbing
+// it wakes it and it moves again.
+struct WakeCase {
+  const char* name;
+  std::function<void(GameObject& crate, GameObject& other)> disturb;
+};
+
+class WakeTest : public PhysicsTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(WakeTest, RestingBodySleepsUntilDisturbed) {
+  GameObject& road = Object("road", {0, -0.5f, 0});
+  Box(road, false, {40, 1, 40});
+  GameObject& crate = Object("crate", {0, 2, 0});
+  Box(crate, false);
+  Body(crate);
+  GameObject& other = Object("other", {8, 0.5f, 0});
+  Box(other, false);
+  Body(other).isKinematic = true;
+  PhysicsWorld& world = scene().System<PhysicsWorld>();
+
+  Frames(1);
+  EXPECT_EQ(world.awakeBodyCount(), 1u) << "falling";
+  Frames(300);
+  ASSERT_EQ(world.awakeBodyCount(), 0u) << "at rest on the road";
+  const Vec3 rest = crate.transform().position();
+  EXPECT_NEAR(rest.y, 0.5f, 0.05f);
+  Frames(30);
+  EXPECT_EQ(crate.transform().position(), rest);
+  EXPECT_EQ(crate.GetComponent<Rigidbody>()->velocity(), Vec3::Zero());
+
+  GetParam().disturb(crate, other);
+  Frames(1);
+  EXPECT_EQ(world.awakeBodyCount(), 1u) << GetParam().name;
+  Frames(20);
+  EXPECT_GT(Distance(crate.transform().position(), rest), 0.05f) << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disturbances, WakeTest,
+    ::testing::Values(
+        WakeCase{"velocity set",
+                 [](GameObject& crate, GameObject&) {
+                   crate.GetComponent<Rigidbody>()->SetVelocity({3, 0, 0});
+                 }},
+        WakeCase{"pushed with a force",
+                 [](GameObject& crate, GameObject&) {
+                   crate.GetComponent<Rigidbody>()->AddForce({0, 0, 400});
+                 }},
+        WakeCase{"lifted by code",
+                 [](GameObject& crate, GameObject&) {
+                   crate.transform().SetPosition(crate.transform().position() + Vec3{0, 3, 0});
+                 }},
+        WakeCase{"hit by a moving body",
+                 [](GameObject&, GameObject& other) {
+                   other.transform().SetPosition({0.9f, 0.5f, 0});
+                 }}),
+    [](const auto& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+    });
 
 // The same scene and inputs give bit-identical poses, frame by frame.
 TEST(PhysicsDeterminism, SameRunTwiceGivesIdenticalPoses) {
