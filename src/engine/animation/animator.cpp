@@ -8,6 +8,7 @@
 namespace motorcade {
 namespace {
 const std::string kNoState;
+
 }  // namespace
 
 void Animator::Warn(const std::string& what) const {
@@ -53,12 +54,50 @@ int Animator::FindState(std::string_view name) const {
   return -1;
 }
 
-bool Animator::Holds(const AnimatorTransition& t, const AnimatorState& state) const {
-  if (t.onClipEnd && stateTime_ < state.clipLength) return false;
+bool Animator::IndexIsCurrent() const {
+  return index_.parameters == parameters.data() && index_.states == states.data() &&
+         index_.transitions == transitions.data() && index_.sizes[0] == parameters.size() &&
+         index_.sizes[1] == states.size() && index_.sizes[2] == transitions.size();
+}
+
+void Animator::BuildIndex() {
+  index_.parameters = parameters.data();
+  index_.states = states.data();
+  index_.transitions = transitions.data();
+  index_.sizes[0] = parameters.size();
+  index_.sizes[1] = states.size();
+  index_.sizes[2] = transitions.size();
+  index_.tests.assign(states.size(), {});
+  const auto resolve = [this](const AnimatorTransition& t) {
+    Resolved r;
+    r.transition = &t;
+    r.to = FindState(t.to);
+    for (const auto& c : t.conditions) {
+      const AnimatorParameter* p = FindParameter(c.parameter);
+      r.parameters.push_back(p == nullptr ? -1 : static_cast<int>(p - parameters.data()));
+    }
+    return r;
+  };
+  for (std::size_t s = 0; s < states.size(); ++s) {
+    const std::string& name = states[s].name;
+    for (const bool anyState : {true, false}) {
+      for (const auto& t : transitions) {
+        const bool fromAny = t.from == std::string_view(kAnyState);
+        if (fromAny != anyState || (!fromAny && t.from != name)) continue;
+        if (fromAny && t.to == name) continue;  // an any-state arrow never re-enters
+        index_.tests[s].push_back(resolve(t));
+      }
+    }
+  }
+}
+
+bool Animator::Holds(const Resolved& r, const AnimatorState& state) const {
+  if (r.transition->onClipEnd && stateTime_ < state.clipLength) return false;
   // Unknown parameters were reported when the machine was created; they never hold.
-  for (const auto& c : t.conditions) {
-    const AnimatorParameter* p = FindParameter(c.parameter);
-    if (p == nullptr || p->value != c.value) return false;
+  const auto& conditions = r.transition->conditions;
+  for (std::size_t i = 0; i < conditions.size(); ++i) {
+    const int p = r.parameters[i];
+    if (p < 0 || parameters[p].value != conditions[i].value) return false;
   }
   return true;
 }
@@ -71,24 +110,29 @@ void Animator::Enter(int state) {
 void Animator::Advance(float dt) {
   if (current_ < 0 || current_ >= static_cast<int>(states.size())) return;
   stateTime_ += dt;
+  if (!IndexIsCurrent()) BuildIndex();
   const AnimatorState& state = states[current_];
-  const AnimatorTransition* taken = nullptr;
-  for (const bool anyState : {true, false}) {
-    for (const auto& t : transitions) {
-      const bool fromAny = t.from == std::string_view(kAnyState);
-      if (fromAny != anyState || (!fromAny && t.from != state.name)) continue;
-      if (fromAny && t.to == state.name) continue;  // an any-state arrow never re-enters
-      if (Holds(t, state)) {
-        taken = &t;
+  const Resolved* taken = nullptr;
+  for (int attempt = 0; attempt < 2 && taken == nullptr; ++attempt) {
+    bool stale = false;
+    for (const Resolved& r : index_.tests[current_]) {
+      // A transition whose conditions were added or removed since: index the machine again.
+      if (r.parameters.size() != r.transition->conditions.size()) {
+        stale = true;
+        break;
+      }
+      if (Holds(r, state)) {
+        taken = &r;
         break;
       }
     }
-    if (taken != nullptr) break;
+    if (!stale) break;
+    BuildIndex();
   }
   if (taken == nullptr) return;
-  const int next = FindState(taken->to);
+  const int next = taken->to;
   if (next < 0) {
-    Warn(" has no state named '" + taken->to + "'");
+    Warn(" has no state named '" + taken->transition->to + "'");
     return;
   }
   // The hooks may set parameters or even change the states list: run them over a copy after

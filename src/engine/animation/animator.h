@@ -38,6 +38,9 @@ struct AnimatorTransition {
 // An animation state machine driven by boolean parameters. In the animation phase of each
 // frame it takes at most one transition: the first in authored order, any-state ones first,
 // whose conditions hold. Leaving a state runs its exit hooks. A disabled Animator is frozen.
+// The machine resolves its names (states, transitions' ends, conditions' parameters) to indexes
+// once, and again whenever one of its lists (or a transition's conditions) is replaced, grown or
+// shrunk; a name edited in place after the machine has run is not seen.
 class Animator : public Component {
  public:
   static constexpr const char* kAnyState = "*";
@@ -70,7 +73,22 @@ class Animator : public Component {
  private:
   [[nodiscard]] int FindState(std::string_view name) const;
   [[nodiscard]] const AnimatorParameter* FindParameter(std::string_view name) const;
-  [[nodiscard]] bool Holds(const AnimatorTransition& t, const AnimatorState& state) const;
+  // The transitions each state tests, in the order they are tested, with names resolved.
+  struct Resolved {
+    const AnimatorTransition* transition = nullptr;
+    int to = -1;                 // state index, -1: no such state
+    std::vector<int> parameters;  // per condition: parameter index, -1: no such parameter
+  };
+  struct Index {
+    const void* parameters = nullptr;  // the lists it was built from, and their sizes
+    const void* states = nullptr;
+    const void* transitions = nullptr;
+    std::size_t sizes[3] = {0, 0, 0};
+    std::vector<std::vector<Resolved>> tests;  // by state index
+  };
+  [[nodiscard]] bool IndexIsCurrent() const;
+  void BuildIndex();
+  [[nodiscard]] bool Holds(const Resolved& r, const AnimatorState& state) const;
   void Enter(int state);
   // Logs "Animator on '<object>'" followed by `what`.
   void Warn(const std::string& what) const;
@@ -79,6 +97,7 @@ class Animator : public Component {
 
   int current_ = -1;
   float stateTime_ = 0;
+  Index index_;
   bool inAnimationSystem_ = false;  // listed by the scene's animation system
 };
 

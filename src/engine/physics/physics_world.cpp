@@ -140,6 +140,14 @@ struct ColliderEntry {
   int refreshSteps = 0;       // steps left in which its bounds are refreshed though it stands still
   BodyEntry* body = nullptr;  // the body whose compound carries this solid collider
   btTransform poseInBody = btTransform::getIdentity();
+
+  // What the last sync read, so that a collider nothing has touched since is passed over: its
+  // transform's pose version, its centre and scale, and the world's body epoch.
+  bool synced = false;
+  uint64_t seenPoseVersion = 0;
+  uint64_t seenBodyEpoch = 0;
+  Vec3 seenCenter;
+  Vec3 seenScale;
 };
 
 struct BodyEntry {
@@ -157,6 +165,7 @@ struct BodyEntry {
   Vec3 writtenPosition;                 // the pose last written to the transform
   Quat writtenRotation;
   bool written = false;
+  bool sleepWritten = false;  // asleep, and its resting pose is written to the transform
   Vec3 stepStartPosition;
 };
 
@@ -195,6 +204,9 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<BodyEntry>> bodies;         // creation order
   uint64_t nextId = 1;
   uint32_t stamp = 0;  // counts the steps synced; only equality with the current one matters
+  // Changes when a body joins, leaves or is switched on or off: which body carries a collider
+  // may have changed.
+  uint64_t bodyEpoch = 0;
   bool anyGone = false;
   OverlapGrid grid;
   // What the pair tests read of each collider in the grid, by slot, in dense tables: the small
@@ -326,6 +338,26 @@ struct PhysicsWorld::Impl {
     moved.push_back(e.slot);
   }
 
+  // Nothing the last sync read has changed: not the transform's pose or parent, the collider's
+  // fields, its trigger flag or the bodies that could carry it. Most colliders of a level (walls,
+  // money, the road, protestors waiting or asleep) stand still in most steps.
+  bool Unchanged(const ColliderEntry& e, const Collider& c, const Transform& t) const {
+    if (!e.synced || e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger) return false;
+    if (t.poseVersion() != e.seenPoseVersion || e.seenBodyEpoch != bodyEpoch) return false;
+    if (c.center != e.seenCenter || c.WorldShape(e.seenScale) != e.builtShape) return false;
+    const bool wantsObject = !c.isTrigger && e.body == nullptr;
+    return !wantsObject || e.inWorld;
+  }
+
+  // The part of a sync that an unchanged collider still needs.
+  void KeepUnchanged(ColliderEntry& e) {
+    if (e.body) e.body->members.push_back(&e);
+    if (e.inWorld && e.refreshSteps > 0) {
+      world.updateSingleAabb(e.object.get());
+      --e.refreshSteps;
+    }
+  }
+
   void SyncColliders() {
     ++stamp;
     moved.clear();
@@ -341,6 +373,10 @@ struct PhysicsWorld::Impl {
       }
       const Collider& c = *e.collider;
       const Transform& t = c.transform();
+      if (Unchanged(e, c, t)) {
+        KeepUnchanged(e);
+        continue;
+      }
       bool changed = e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger;
       e.rejoins = false;
       e.isTrigger = c.isTrigger;
@@ -393,6 +429,12 @@ struct PhysicsWorld::Impl {
         }
         body->members.push_back(&e);
       }
+
+      e.synced = true;
+      e.seenPoseVersion = t.poseVersion();
+      e.seenBodyEpoch = bodyEpoch;
+      e.seenCenter = c.center;
+      e.seenScale = t.lossyScale();
 
       const bool wantsObject = !c.isTrigger && body == nullptr;
       if (!wantsObject) {
@@ -542,6 +584,13 @@ struct PhysicsWorld::Impl {
       if (!b.live || !b.inWorld || b.builtKinematic) continue;
       Rigidbody& rb = *b.rigidbody;
       btRigidBody& body = *b.body;
+      // A sleeping body keeps its pose and a zero velocity: written once when it fell asleep.
+      if (!body.isActive()) {
+        if (b.sleepWritten) continue;
+        b.sleepWritten = true;
+      } else {
+        b.sleepWritten = false;
+      }
       btTransform pose = body.getWorldTransform();
       Vec3 p = FromBt(pose.getOrigin());
       // The solver's position correction could still nudge a frozen axis; hold it exactly.
@@ -640,10 +689,13 @@ void PhysicsWorld::Register(Rigidbody& body) {
   entry->id = impl_->nextId++;
   body.entry_ = entry.get();
   impl_->bodies.push_back(std::move(entry));
+  ++impl_->bodyEpoch;
 }
 
 void PhysicsWorld::SetLive(Rigidbody& body, bool live) {
-  if (body.entry_) body.entry_->live = live;
+  if (!body.entry_) return;
+  body.entry_->live = live;
+  ++impl_->bodyEpoch;
 }
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
@@ -652,6 +704,7 @@ void PhysicsWorld::Unregister(Rigidbody& body) {
   body.entry_->rigidbody = nullptr;
   body.entry_ = nullptr;
   impl_->anyGone = true;
+  ++impl_->bodyEpoch;
 }
 
 void PhysicsWorld::OnPhysics(float dt) {

@@ -20,6 +20,7 @@ Vec3 SafeDivide(Vec3 a, Vec3 b) {
 void Transform::Invalidate() {
   if (stale_) return;
   stale_ = true;
+  ++poseVersion_;
   for (Transform* child : children_) child->Invalidate();
 }
 

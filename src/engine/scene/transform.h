@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/quat.h"
@@ -58,6 +59,10 @@ class Transform {
   [[nodiscard]] Vec3 TransformPoint(Vec3 local) const;
   [[nodiscard]] Vec3 InverseTransformPoint(Vec3 world) const;
 
+  // Changes whenever the world pose or the parent may have changed since it was last read: a
+  // reader that read the pose and notes this number knows the pose is the same while it is.
+  [[nodiscard]] uint64_t poseVersion() const { return poseVersion_; }
+
   [[nodiscard]] Transform* parent() const { return parent_; }
   // Moves the object under `parent` (nullptr: the scene root). With `keepWorldPose` its world
   // position, rotation and scale stay as they were; otherwise its local values are kept.
@@ -84,6 +89,7 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   mutable bool stale_ = true;
+  uint64_t poseVersion_ = 0;  // counts the changes from an up-to-date pose to an out-of-date one
   mutable Vec3 worldPosition_;
   mutable Quat worldRotation_;
   mutable Vec3 worldScale_ = Vec3::One();

@@ -68,6 +68,25 @@ TEST_F(AnimatorTest, ParameterTakesATransitionInTheSameFrame) {
   EXPECT_TRUE(animator->IsInState("Idle"));
 }
 
+// Lists replaced or grown after the machine has run are seen in the next animation phase.
+TEST_F(AnimatorTest, ChangesToTheMachineAfterItRanAreSeen) {
+  Run(2);
+  animator->transitions.push_back({"Idle", "Sit", {}, false});  // no such state yet
+  Run(1);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+  animator->states.push_back({"Sit", 1.0f, true, {}});
+  Run(1);
+  EXPECT_TRUE(animator->IsInState("Sit")) << "the new state";
+
+  animator->transitions = {{"Sit", "Idle", {}, false}};
+  animator->transitions.front().conditions.push_back({"Run", true});
+  Run(1);
+  EXPECT_TRUE(animator->IsInState("Sit")) << "the added condition holds it";
+  animator->SetBool("Run", true);
+  Run(1);
+  EXPECT_TRUE(animator->IsInState("Idle"));
+}
+
 TEST_F(AnimatorTest, LeavingAHookedStateCallsTheHookOnce) {
   animator->SetBool("Run", true);
   engine.Step(kDt);

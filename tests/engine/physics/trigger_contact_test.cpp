@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <vector>
 
 #include "engine/physics/physics_fixture.h"
 
@@ -115,6 +117,37 @@ TEST_F(TriggerContactTest, FollowsParentAndScale) {
   convoy.transform().SetPosition({-1.2f, 0, 0});
   Frames(1);
   EXPECT_THAT(TakeLog(), ElementsAre("finish.rec <- car"));
+}
+
+// Colliders that stood still for a while notice a change of their own fields and of their
+// parents: each edit below makes the standing box reach the pickup.
+TEST_F(TriggerContactTest, StandingCollidersSeeEditsMadeInPlace) {
+  struct Edit {
+    const char* what;
+    std::function<void(GameObject& holder, BoxCollider& box)> apply;
+  };
+  const std::vector<Edit> edits = {
+      {"centre moved", [](GameObject&, BoxCollider& box) { box.center = {-2, 0, 0}; }},
+      {"box grown", [](GameObject&, BoxCollider& box) { box.size = {5, 1, 1}; }},
+      {"parent moved",
+       [](GameObject& holder, BoxCollider&) { holder.transform().SetPosition({0.5f, 0, 0}); }},
+      {"parent scaled",
+       [](GameObject& holder, BoxCollider&) { holder.transform().SetLocalScale({5, 1, 1}); }},
+  };
+  for (const Edit& edit : edits) {
+    engine.LoadScene(0);
+    GameObject& pickup = Object("pickup", {0, 0, 0});
+    Box(pickup, true);
+    Record(pickup);
+    GameObject& holder = Object("holder", {2, 0, 0});
+    GameObject& car = scene().CreateObject("car", &holder.transform());
+    BoxCollider& box = Box(car, false);
+    Frames(30);
+    ASSERT_THAT(TakeLog(), IsEmpty()) << edit.what;
+    edit.apply(holder, box);
+    Frames(1);
+    EXPECT_THAT(TakeLog(), ElementsAre("pickup.rec <- car")) << edit.what;
+  }
 }
 
 // A falling body carries its trigger collider into a pickup.
