@@ -1,5 +1,7 @@
 #include "engine/animation/animator.h"
 
+#include <algorithm>
+
 #include "engine/animation/animation_system.h"
 #include "engine/codec/object_fields.h"
 #include "engine/core/engine.h"
@@ -107,11 +109,33 @@ void Animator::Enter(int state) {
   stateTime_ = 0;
 }
 
+void Animator::StructureChanged() {
+  index_ = Index{};
+  quiet_ = false;
+}
+
+uint64_t Animator::ParameterBits() const {
+  uint64_t bits = 0;
+  const std::size_t n = std::min<std::size_t>(parameters.size(), 64);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (parameters[i].value) bits |= uint64_t{1} << i;
+  }
+  return bits;
+}
+
 void Animator::Advance(float dt) {
   if (current_ < 0 || current_ >= static_cast<int>(states.size())) return;
   stateTime_ += dt;
-  if (!IndexIsCurrent()) BuildIndex();
   const AnimatorState& state = states[current_];
+  const bool clipEnded = stateTime_ >= state.clipLength;
+  const uint64_t bits = ParameterBits();
+  const bool indexed = IndexIsCurrent();
+  // Nothing a transition tests has changed since a frame in which none held.
+  if (quiet_ && indexed && parameters.size() <= 64 && quietState_ == current_ &&
+      quietBits_ == bits && quietClipEnded_ == clipEnded && quietClipLength_ == state.clipLength) {
+    return;
+  }
+  if (!indexed) BuildIndex();
   const Resolved* taken = nullptr;
   for (int attempt = 0; attempt < 2 && taken == nullptr; ++attempt) {
     bool stale = false;
@@ -129,7 +153,14 @@ void Animator::Advance(float dt) {
     if (!stale) break;
     BuildIndex();
   }
-  if (taken == nullptr) return;
+  quiet_ = taken == nullptr;
+  if (quiet_) {
+    quietState_ = current_;
+    quietBits_ = bits;
+    quietClipEnded_ = clipEnded;
+    quietClipLength_ = state.clipLength;
+    return;
+  }
   const int next = taken->to;
   if (next < 0) {
     Warn(" has no state named '" + taken->transition->to + "'");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,9 +39,11 @@ struct AnimatorTransition {
 // An animation state machine driven by boolean parameters. In the animation phase of each
 // frame it takes at most one transition: the first in authored order, any-state ones first,
 // whose conditions hold. Leaving a state runs its exit hooks. A disabled Animator is frozen.
-// The machine resolves its names (states, transitions' ends, conditions' parameters) to indexes
-// once, and again whenever one of its lists (or a transition's conditions) is replaced, grown or
-// shrunk; a name edited in place after the machine has run is not seen.
+// The lists are the machine's structure: it resolves their names (states, transitions' ends,
+// conditions' parameters) to indexes when it first runs, and a machine in which nothing held is
+// tested again only once a parameter's value, its state or its clip's end (reached or not)
+// differs from that frame. Code that changes the structure after the machine has run calls
+// StructureChanged(); a list that grew or shrank is noticed without it.
 class Animator : public Component {
  public:
   static constexpr const char* kAnyState = "*";
@@ -64,6 +67,8 @@ class Animator : public Component {
 
   // The animation phase: time moves on by `dt`, then at most one transition is taken.
   void Advance(float dt);
+  // States, transitions or conditions were edited: resolve the names again before the next step.
+  void StructureChanged();
 
  protected:
   void OnCreate() override;
@@ -95,9 +100,18 @@ class Animator : public Component {
 
   friend class AnimationSystem;
 
+  // The parameters' values as bits (the first 64), and whether they fit.
+  [[nodiscard]] uint64_t ParameterBits() const;
+
   int current_ = -1;
   float stateTime_ = 0;
   Index index_;
+  // What the last frame in which no transition held saw; `quiet_` is false after any other.
+  bool quiet_ = false;
+  int quietState_ = -1;
+  uint64_t quietBits_ = 0;
+  bool quietClipEnded_ = false;
+  float quietClipLength_ = 0;
   bool inAnimationSystem_ = false;  // listed by the scene's animation system
 };
 

@@ -38,6 +38,9 @@ class Collider : public Component {
   [[nodiscard]] Rigidbody* attachedRigidbody() const;
   // The shape in world units for the object's current scale.
   [[nodiscard]] virtual ColliderShape WorldShape(Vec3 lossyScale) const = 0;
+  // The shape's own fields as they stand, before any scale: the physics world compares them to
+  // notice edits.
+  [[nodiscard]] virtual ColliderShape LocalShape() const = 0;
   // Order of creation within the scene's physics world; contacts are delivered in this order.
   [[nodiscard]] uint64_t creationId() const { return creationId_; }
 
@@ -59,6 +62,9 @@ class BoxCollider : public Collider {
   Vec3 size = Vec3::One();  // edge lengths along the local axes (units, before scale)
 
   [[nodiscard]] ColliderShape WorldShape(Vec3 lossyScale) const override;
+  [[nodiscard]] ColliderShape LocalShape() const override {
+    return {ColliderShape::Kind::Box, size, 0, 0, 1};
+  }
 };
 
 class SphereCollider : public Collider {
@@ -66,6 +72,9 @@ class SphereCollider : public Collider {
   float radius = 0.5f;  // units, scaled by the largest axis of the object's scale
 
   [[nodiscard]] ColliderShape WorldShape(Vec3 lossyScale) const override;
+  [[nodiscard]] ColliderShape LocalShape() const override {
+    return {ColliderShape::Kind::Sphere, {}, radius, 0, 1};
+  }
 };
 
 class CapsuleCollider : public Collider {
@@ -75,6 +84,9 @@ class CapsuleCollider : public Collider {
   int axis = 1;         // 0 x, 1 y, 2 z, in the object's local space
 
   [[nodiscard]] ColliderShape WorldShape(Vec3 lossyScale) const override;
+  [[nodiscard]] ColliderShape LocalShape() const override {
+    return {ColliderShape::Kind::Capsule, {}, radius, height, axis};
+  }
 };
 
 }  // namespace motorcade

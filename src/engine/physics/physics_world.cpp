@@ -142,12 +142,12 @@ struct ColliderEntry {
   btTransform poseInBody = btTransform::getIdentity();
 
   // What the last sync read, so that a collider nothing has touched since is passed over: its
-  // transform's pose version, its centre and scale, and the world's body epoch.
+  // transform's pose version, its centre and shape fields, and the world's body epoch.
   bool synced = false;
   uint64_t seenPoseVersion = 0;
   uint64_t seenBodyEpoch = 0;
   Vec3 seenCenter;
-  Vec3 seenScale;
+  ColliderShape seenLocal;
 };
 
 struct BodyEntry {
@@ -161,6 +161,8 @@ struct BodyEntry {
   bool dirty = true;  // members or their shapes changed: rebuild before the next step
   bool builtKinematic = false;
   float builtMass = 0;
+  RigidbodyConstraints builtConstraints = RigidbodyConstraints::None;  // as last handed to Bullet
+  bool builtGravity = false;
   std::vector<ColliderEntry*> members;  // solid colliders, in creation order
   Vec3 writtenPosition;                 // the pose last written to the transform
   Quat writtenRotation;
@@ -344,7 +346,7 @@ struct PhysicsWorld::Impl {
   bool Unchanged(const ColliderEntry& e, const Collider& c, const Transform& t) const {
     if (!e.synced || e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger) return false;
     if (t.poseVersion() != e.seenPoseVersion || e.seenBodyEpoch != bodyEpoch) return false;
-    if (c.center != e.seenCenter || c.WorldShape(e.seenScale) != e.builtShape) return false;
+    if (c.center != e.seenCenter || c.LocalShape() != e.seenLocal) return false;
     const bool wantsObject = !c.isTrigger && e.body == nullptr;
     return !wantsObject || e.inWorld;
   }
@@ -434,7 +436,7 @@ struct PhysicsWorld::Impl {
       e.seenPoseVersion = t.poseVersion();
       e.seenBodyEpoch = bodyEpoch;
       e.seenCenter = c.center;
-      e.seenScale = t.lossyScale();
+      e.seenLocal = c.LocalShape();
 
       const bool wantsObject = !c.isTrigger && body == nullptr;
       if (!wantsObject) {
@@ -544,14 +546,22 @@ struct PhysicsWorld::Impl {
         Rebuild(b, kinematic, mass);
       }
       btRigidBody& body = *b.body;
-      body.setLinearFactor(LinearFactor(rb.constraints));
-      body.setAngularFactor(AngularFactor(rb.constraints));
-      body.setGravity(rb.useGravity && !kinematic ? ToBt(kGravity) : btVector3(0, 0, 0));
-
       const Transform& t = rb.transform();
       const Vec3 p = t.position();
       const Quat q = t.rotation();
       b.stepStartPosition = p;
+      // A sleeping body nothing has touched since it fell asleep stays as Bullet has it.
+      if (!kinematic && !body.isActive() && b.sleepWritten && rb.constraints == b.builtConstraints &&
+          rb.useGravity == b.builtGravity && p == b.writtenPosition && q == b.writtenRotation &&
+          rb.velocity_ == Vec3::Zero() && rb.angularVelocity_ == Vec3::Zero() &&
+          rb.pendingForce_ == Vec3::Zero()) {
+        continue;
+      }
+      body.setLinearFactor(LinearFactor(rb.constraints));
+      body.setAngularFactor(AngularFactor(rb.constraints));
+      body.setGravity(rb.useGravity && !kinematic ? ToBt(kGravity) : btVector3(0, 0, 0));
+      b.builtConstraints = rb.constraints;
+      b.builtGravity = rb.useGravity;
       if (kinematic) {
         // Bullet derives the kinematic velocity from this move when the step starts.
         body.setWorldTransform(Pose(p, q));

@@ -113,8 +113,7 @@ void Scene::Create(Component& c) {
   if (c.created_ || c.destroyPending_ || !c.gameObject().activeInHierarchy()) return;
   c.created_ = true;
   c.OnCreate();
-  pendingStart_.push_back(&c);
-  UpdateActivation(c);
+  UpdateActivation(c);  // lists it for its start step when it is on
 }
 
 void Scene::FlushCreation() {
@@ -147,6 +146,8 @@ void Scene::UpdateActivation(Component& c) {
   if (now == c.wasActive_) return;
   c.wasActive_ = now;
   if (now) {
+    // A component created while switched off gets its start step once it is first switched on.
+    if (!c.started_) pendingStart_.push_back(&c);
     c.OnActivated();
   } else {
     c.OnDeactivated();
@@ -154,21 +155,17 @@ void Scene::UpdateActivation(Component& c) {
 }
 
 void Scene::RunStarts() {
-  std::vector<Component*> waiting;
+  // Components switched off when their turn comes leave the list; switching them on lists them
+  // again, so the list holds only what may start this frame.
   while (!pendingStart_.empty()) {
-    std::vector<Component*> batch;
-    batch.swap(pendingStart_);
-    for (Component* c : batch) {
-      if (c->started_) continue;
-      if (c->isActiveAndEnabled()) {
-        c->started_ = true;
-        c->OnStart();
-      } else {
-        waiting.push_back(c);
-      }
+    startBatch_.clear();
+    startBatch_.swap(pendingStart_);
+    for (Component* c : startBatch_) {
+      if (c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      c->OnStart();
     }
   }
-  pendingStart_ = std::move(waiting);
 }
 
 void Scene::RunFrameSteps() {

@@ -138,6 +138,7 @@ class Scene {
   std::vector<Component*> lateSteppers_;
   std::vector<Component*> pendingCreate_;
   std::vector<Component*> pendingStart_;
+  std::vector<Component*> startBatch_;  // the starts being run; kept to reuse its storage
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   int batchDepth_ = 0;

@@ -68,7 +68,8 @@ TEST_F(AnimatorTest, ParameterTakesATransitionInTheSameFrame) {
   EXPECT_TRUE(animator->IsInState("Idle"));
 }
 
-// Lists replaced or grown after the machine has run are seen in the next animation phase.
+// Lists grown after the machine has run are seen in the next animation phase; edits that keep
+// their sizes are announced with StructureChanged.
 TEST_F(AnimatorTest, ChangesToTheMachineAfterItRanAreSeen) {
   Run(2);
   animator->transitions.push_back({"Idle", "Sit", {}, false});  // no such state yet
@@ -80,11 +81,21 @@ TEST_F(AnimatorTest, ChangesToTheMachineAfterItRanAreSeen) {
 
   animator->transitions = {{"Sit", "Idle", {}, false}};
   animator->transitions.front().conditions.push_back({"Run", true});
+  animator->StructureChanged();
   Run(1);
   EXPECT_TRUE(animator->IsInState("Sit")) << "the added condition holds it";
   animator->SetBool("Run", true);
   Run(1);
   EXPECT_TRUE(animator->IsInState("Idle"));
+
+  // A value written straight into the list counts like SetBool.
+  animator->transitions = {{"Idle", "Run", {{"Jump", true}}, false}};
+  animator->StructureChanged();
+  Run(3);
+  ASSERT_TRUE(animator->IsInState("Idle"));
+  animator->parameters[1].value = true;
+  Run(1);
+  EXPECT_TRUE(animator->IsInState("Run"));
 }
 
 TEST_F(AnimatorTest, LeavingAHookedStateCallsTheHookOnce) {
