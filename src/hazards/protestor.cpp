@@ -139,12 +139,12 @@ std::string Protestor::AttackParameter() const {
   return {};
 }
 
-bool Protestor::GetParameter(const std::string& name) const {
+bool Protestor::GetParameter(std::string_view name) const {
   const Animator* a = animator.get();
   return a != nullptr && a->GetBool(name);
 }
 
-void Protestor::SetParameter(const std::string& name, bool value) {
+void Protestor::SetParameter(std::string_view name, bool value) {
   if (Animator* a = animator.get()) a->SetBool(name, value);
 }
 

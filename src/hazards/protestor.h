@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/field_codec.h"
@@ -43,8 +44,8 @@ class Protestor : public Component {
   // holder, which never attacks.
   [[nodiscard]] std::string AttackParameter() const;
   // Parameters of `animator`; without one the protestor only stands still.
-  [[nodiscard]] bool GetParameter(const std::string& name) const;
-  void SetParameter(const std::string& name, bool value);
+  [[nodiscard]] bool GetParameter(std::string_view name) const;
+  void SetParameter(std::string_view name, bool value);
 };
 
 template <>

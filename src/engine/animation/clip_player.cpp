@@ -38,7 +38,7 @@ void ClipPlayer::PlayIndex(std::size_t index) {
   current_ = static_cast<int>(index);
   time_ = 0;
   playing_ = true;
-  Apply(clips[index], 0);
+  Apply(index, 0);
 }
 
 void ClipPlayer::Stop() {
@@ -76,13 +76,16 @@ void ClipPlayer::Advance(float dt) {
       playing_ = false;
     }
   }
-  Apply(*clip, time_);
+  Apply(static_cast<std::size_t>(current_), time_);
 }
 
-void ClipPlayer::Apply(const AnimationClip& clip, float time) {
-  // A track may deactivate objects (even this one): take the clip by value.
-  const std::vector<ClipTrack> tracks = clip.tracks;
-  for (const ClipTrack& track : tracks) {
+void ClipPlayer::Apply(std::size_t index, float time) {
+  // A track may deactivate objects (even this one), and whatever runs then may change this
+  // player's clips: each track is read whole before its effect is applied, and the clip is
+  // looked up again after an activation.
+  const AnimationClip* playing = index < clips.size() ? &clips[index] : nullptr;
+  for (std::size_t i = 0; playing != nullptr && i < playing->tracks.size(); ++i) {
+    const ClipTrack& track = playing->tracks[i];
     GameObject* target = FindTarget(track.path);
     if (target == nullptr) continue;
     const Vec3 v = track.Sample(time);
@@ -99,6 +102,8 @@ void ClipPlayer::Apply(const AnimationClip& clip, float time) {
         break;
       case ClipProperty::Active:
         target->SetActive(v.x >= 0.5f);
+        // Activation runs other components' steps: find the clip again.
+        playing = index < clips.size() ? &clips[index] : nullptr;
         break;
     }
   }

@@ -45,7 +45,7 @@ class ClipPlayer : public Component {
 
  private:
   void PlayIndex(std::size_t index);
-  void Apply(const AnimationClip& clip, float time);
+  void Apply(std::size_t clip, float time);
   GameObject* FindTarget(const std::string& path) const;
   Vec3 BasePosition(GameObject& target);
 
