@@ -123,4 +123,27 @@ void OverlapGrid::Query(uint32_t slot, std::vector<uint32_t>& out) const {
   }
 }
 
+void OverlapGrid::QueryBox(const Aabb& box, std::vector<uint32_t>& out) const {
+  Range range;
+  if (!RangeOf(box, range)) {
+    for (uint32_t other = 0; other < slots_.size(); ++other) {
+      if (slots_[other].used && Overlaps(box, boxes_[other])) out.push_back(other);
+    }
+    return;
+  }
+  for (int32_t x = range.x0; x <= range.x1; ++x) {
+    for (int32_t z = range.z0; z <= range.z1; ++z) {
+      const auto it = cellIndex_.find(KeyOf(x, z));
+      if (it == cellIndex_.end()) continue;
+      for (const Member& m : cells_[it->second].members) {
+        if (x != std::max(range.x0, m.range.x0) || z != std::max(range.z0, m.range.z0)) continue;
+        if (Overlaps(box, boxes_[m.slot])) out.push_back(m.slot);
+      }
+    }
+  }
+  for (uint32_t other : large_) {
+    if (Overlaps(box, boxes_[other])) out.push_back(other);
+  }
+}
+
 }  // namespace motorcade::physics_detail

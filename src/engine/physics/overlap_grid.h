@@ -27,6 +27,8 @@ class OverlapGrid {
   // Appends to `out` every other slot whose box overlaps this slot's, each once. A large box's
   // query reads every slot.
   void Query(uint32_t slot, std::vector<uint32_t>& out) const;
+  // Appends to `out` every slot whose box overlaps `box`, each once.
+  void QueryBox(const Aabb& box, std::vector<uint32_t>& out) const;
 
  private:
   struct Range {

@@ -38,6 +38,10 @@ constexpr float kAngularDamping = 0.05f;
 constexpr int kMaxStepsPerFrame = 8;
 // Steps after a move in which a collider's broadphase bounds are still refreshed.
 constexpr int kRefreshSteps = kMaxStepsPerFrame;
+// Steps a body sleeps before it leaves Bullet altogether (parked), and how near (units) a moving
+// solid collider's bounds must come to a parked body's for it to rejoin before they can touch.
+constexpr int kParkAfterSteps = 60;
+constexpr float kWakeReach = 0.5f;
 
 btVector3 ToBt(Vec3 v) {
   return {v.x, v.y, v.z};
@@ -168,6 +172,9 @@ struct BodyEntry {
   Quat writtenRotation;
   bool written = false;
   bool sleepWritten = false;  // asleep, and its resting pose is written to the transform
+  int asleepSteps = 0;        // steps since that write
+  bool parked = false;        // out of Bullet until something disturbs it
+  bool wake = false;          // a solid collider came near: rejoin before the next step
   Vec3 stepStartPosition;
 };
 
@@ -209,6 +216,7 @@ struct PhysicsWorld::Impl {
   // Changes when a body joins, leaves or is switched on or off: which body carries a collider
   // may have changed.
   uint64_t bodyEpoch = 0;
+  std::size_t parkedCount = 0;
   bool anyGone = false;
   OverlapGrid grid;
   // What the pair tests read of each collider in the grid, by slot, in dense tables: the small
@@ -303,6 +311,7 @@ struct PhysicsWorld::Impl {
     for (auto& e : colliders) {
       if (e->collider != nullptr) continue;
       if (e->inWorld) RemoveObject(*e);
+      WakeParkedAround(*e);
       LeaveGrid(*e);
       if (e->body) e->body->dirty = true;
       if (e->shape) retired.push_back(std::move(e->shape));
@@ -311,6 +320,7 @@ struct PhysicsWorld::Impl {
     for (auto& b : bodies) {
       if (b->rigidbody != nullptr) continue;
       if (b->inWorld) RemoveBody(*b);
+      Unpark(*b);
       for (auto& e : colliders) {
         if (e->body == b.get()) e->body = nullptr;
       }
@@ -338,6 +348,53 @@ struct PhysicsWorld::Impl {
     shapes[e.slot] = shape;
     entries[e.slot] = &e;
     moved.push_back(e.slot);
+  }
+
+  // Parked bodies: a body asleep for kParkAfterSteps leaves Bullet, which otherwise still
+  // integrates, pairs and islands every sleeping body each step. Its colliders stay in the grid,
+  // so a moving solid collider coming within kWakeReach brings it back before they can touch,
+  // as Bullet would have woken it on contact.
+  void Park(BodyEntry& b) {
+    RemoveBody(b);
+    b.parked = true;
+    ++parkedCount;
+  }
+
+  void Unpark(BodyEntry& b) {
+    if (!b.parked) return;
+    b.parked = false;
+    b.wake = false;
+    --parkedCount;
+  }
+
+  void WakeParkedNear(const physics_detail::Aabb& bounds, const BodyEntry* self) {
+    const Vec3 reach{kWakeReach, kWakeReach, kWakeReach};
+    candidates.clear();
+    grid.QueryBox({bounds.min - reach, bounds.max + reach}, candidates);
+    for (uint32_t slot : candidates) {
+      const ColliderEntry* other = entries[slot];
+      if (other != nullptr && !other->isTrigger && other->body != nullptr && other->body != self &&
+          other->body->parked) {
+        other->body->wake = true;
+      }
+    }
+  }
+
+  // A solid collider leaving the world may have held a parked body up.
+  void WakeParkedAround(const ColliderEntry& e) {
+    if (parkedCount == 0 || e.isTrigger || !e.inGrid) return;
+    WakeParkedNear(shapes[e.slot].Bounds(), e.body);
+  }
+
+  // Solid colliders that moved this step (cars, awake bodies, walls moved by code) call parked
+  // bodies near them back.
+  void WakeParkedNearMoved() {
+    if (parkedCount == 0) return;
+    for (uint32_t slot : moved) {
+      const ColliderEntry* e = entries[slot];
+      if (e == nullptr || e->isTrigger || (e->body != nullptr && e->body->parked)) continue;
+      WakeParkedNear(shapes[slot].Bounds(), e->body);
+    }
   }
 
   // Nothing the last sync read has changed: not the transform's pose or parent, the collider's
@@ -368,6 +425,7 @@ struct PhysicsWorld::Impl {
       ColliderEntry& e = *entry;
       if (!e.live) {
         if (e.inWorld) RemoveObject(e);
+        WakeParkedAround(e);
         LeaveGrid(e);
         if (e.body) e.body->dirty = true;
         e.body = nullptr;
@@ -531,6 +589,7 @@ struct PhysicsWorld::Impl {
       BodyEntry& b = *entry;
       if (!b.live) {
         if (b.inWorld) RemoveBody(b);
+        Unpark(b);
         continue;
       }
       Rigidbody& rb = *b.rigidbody;
@@ -539,9 +598,21 @@ struct PhysicsWorld::Impl {
       // alone: Bullet need not know it (its trigger colliders are the world's own).
       if (kinematic && b.members.empty()) {
         if (b.inWorld) RemoveBody(b);
+        Unpark(b);
         continue;
       }
       const float mass = std::max(rb.mass, Rigidbody::kMinMass);
+      if (b.parked) {
+        const Transform& t = rb.transform();
+        const bool untouched =
+            !b.wake && !b.dirty && !kinematic && mass == b.builtMass &&
+            rb.constraints == b.builtConstraints && rb.useGravity == b.builtGravity &&
+            t.position() == b.writtenPosition && t.rotation() == b.writtenRotation &&
+            rb.velocity_ == Vec3::Zero() && rb.angularVelocity_ == Vec3::Zero() &&
+            rb.pendingForce_ == Vec3::Zero();
+        if (untouched) continue;
+        Unpark(b);  // rebuilt below, awake
+      }
       if (!b.inWorld || b.dirty || kinematic != b.builtKinematic || mass != b.builtMass) {
         Rebuild(b, kinematic, mass);
       }
@@ -596,8 +667,12 @@ struct PhysicsWorld::Impl {
       btRigidBody& body = *b.body;
       // A sleeping body keeps its pose and a zero velocity: written once when it fell asleep.
       if (!body.isActive()) {
-        if (b.sleepWritten) continue;
+        if (b.sleepWritten) {
+          if (++b.asleepSteps >= kParkAfterSteps) Park(b);
+          continue;
+        }
         b.sleepWritten = true;
+        b.asleepSteps = 0;
       } else {
         b.sleepWritten = false;
       }
@@ -738,6 +813,7 @@ void PhysicsWorld::RunStep() {
   w.DropGone();
   w.SyncColliders();
   w.FindTouching();
+  w.WakeParkedNearMoved();
   w.SyncBodies(step);
   w.retired.clear();
   w.world.stepSimulation(step, 0, step);

@@ -10,7 +10,8 @@ namespace motorcade::physics_detail {
 namespace {
 
 // Small, long and road-sized boxes wander, jump and come and go; every query must return
-// exactly the other boxes that overlap, each once, as a scan of all pairs does.
+// exactly the other boxes that overlap, each once, as a scan of all pairs does; so must a query
+// with a box of its own.
 TEST(OverlapGrid, QueriesMatchAScanOfAllBoxes) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> place(-40, 40);
@@ -71,6 +72,18 @@ TEST(OverlapGrid, QueriesMatchAScanOfAllBoxes) {
         }
       }
       ASSERT_EQ(found, expected) << "round " << round << " slot " << slot;
+    }
+    // A free box (a moving car's reach) finds the same boxes a scan does.
+    for (int i = 0; i < 20; ++i) {
+      const Aabb probe = randomBox();
+      found.clear();
+      grid.QueryBox(probe, found);
+      std::sort(found.begin(), found.end());
+      std::vector<uint32_t> expected;
+      for (uint32_t other = 0; other < boxes.size(); ++other) {
+        if (used[other] && Overlaps(probe, boxes[other])) expected.push_back(other);
+      }
+      ASSERT_EQ(found, expected) << "round " << round << " probe " << i;
     }
   }
 }

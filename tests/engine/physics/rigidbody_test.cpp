@@ -209,11 +209,12 @@ TEST_F(RigidbodyTest, SwitchingKinematicAtRunTime) {
   EXPECT_NEAR(torso.transform().position().y, 0.3f, 0.1f);
 }
 
-// A crate at rest on the road falls asleep and stays exactly where it lay; each way of disturbing
-// it wakes it and it moves again.
+// A crate at rest on the road falls asleep (and after a while leaves the solver's world
+// altogether) and stays exactly where it lay; each way of disturbing it wakes it and it moves
+// again.
 struct WakeCase {
   const char* name;
-  std::function<void(GameObject& crate, GameObject& other)> disturb;
+  std::function<void(GameObject& crate, GameObject& other, GameObject& road)> disturb;
 };
 
 class WakeTest : public PhysicsTest, public ::testing::WithParamInterface<WakeCase> {};
@@ -231,7 +232,7 @@ TEST_P(WakeTest, RestingBodySleepsUntilDisturbed) {
 
   Frames(1);
   EXPECT_EQ(world.awakeBodyCount(), 1u) << "falling";
-  Frames(300);
+  Frames(400);
   ASSERT_EQ(world.awakeBodyCount(), 0u) << "at rest on the road";
   const Vec3 rest = crate.transform().position();
   EXPECT_NEAR(rest.y, 0.5f, 0.05f);
@@ -239,7 +240,7 @@ TEST_P(WakeTest, RestingBodySleepsUntilDisturbed) {
   EXPECT_EQ(crate.transform().position(), rest);
   EXPECT_EQ(crate.GetComponent<Rigidbody>()->velocity(), Vec3::Zero());
 
-  GetParam().disturb(crate, other);
+  GetParam().disturb(crate, other, road);
   Frames(1);
   EXPECT_EQ(world.awakeBodyCount(), 1u) << GetParam().name;
   Frames(20);
@@ -250,21 +251,23 @@ INSTANTIATE_TEST_SUITE_P(
     Disturbances, WakeTest,
     ::testing::Values(
         WakeCase{"velocity set",
-                 [](GameObject& crate, GameObject&) {
+                 [](GameObject& crate, GameObject&, GameObject&) {
                    crate.GetComponent<Rigidbody>()->SetVelocity({3, 0, 0});
                  }},
         WakeCase{"pushed with a force",
-                 [](GameObject& crate, GameObject&) {
+                 [](GameObject& crate, GameObject&, GameObject&) {
                    crate.GetComponent<Rigidbody>()->AddForce({0, 0, 400});
                  }},
         WakeCase{"lifted by code",
-                 [](GameObject& crate, GameObject&) {
+                 [](GameObject& crate, GameObject&, GameObject&) {
                    crate.transform().SetPosition(crate.transform().position() + Vec3{0, 3, 0});
                  }},
         WakeCase{"hit by a moving body",
-                 [](GameObject&, GameObject& other) {
+                 [](GameObject&, GameObject& other, GameObject&) {
                    other.transform().SetPosition({0.9f, 0.5f, 0});
-                 }}),
+                 }},
+        WakeCase{"road taken away",
+                 [](GameObject&, GameObject&, GameObject& road) { road.SetActive(false); }}),
     [](const auto& info) {
       std::string name = info.param.name;
       std::replace(name.begin(), name.end(), ' ', '_');
