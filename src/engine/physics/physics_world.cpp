@@ -185,6 +185,18 @@ using physics_detail::ColliderEntry;
 using physics_detail::OverlapGrid;
 using physics_detail::PosedShape;
 
+// Bullet's contact and algorithm pools are allocated and cleared whole with each world (one per
+// scene): its default of 4,096 entries each is megabytes written on every level load. A level
+// uses a few hundred at most; past the pool Bullet allocates more one by one.
+namespace {
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+}  // namespace
+
 struct PhysicsWorld::Impl {
   // Two colliders overlapping, by creation id, lower first. The slots stay theirs while the pair
   // is kept: a collider's pairs are dropped when it leaves, before its slot is given up.
@@ -203,7 +215,7 @@ struct PhysicsWorld::Impl {
     Ref<Collider> b;
   };
 
-  btDefaultCollisionConfiguration configuration;
+  btDefaultCollisionConfiguration configuration{PoolSizes()};
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
