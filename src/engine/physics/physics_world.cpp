@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <iterator>
 #include <set>
 #include <utility>
@@ -108,6 +110,31 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
           HasFlag(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
           HasFlag(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
 }
+
+// The collider's own shape fields, read without a virtual call: the entry knows its kind.
+ColliderShape LocalShapeOf(const Collider& c, ColliderShape::Kind kind) {
+  switch (kind) {
+    case ColliderShape::Kind::Box:
+      return static_cast<const BoxCollider&>(c).BoxCollider::LocalShape();
+    case ColliderShape::Kind::Sphere:
+      return static_cast<const SphereCollider&>(c).SphereCollider::LocalShape();
+    case ColliderShape::Kind::Capsule:
+      return static_cast<const CapsuleCollider&>(c).CapsuleCollider::LocalShape();
+  }
+  return c.LocalShape();
+}
+
+// Bit-for-bit equality: what a field was set to, not what it compares equal to (a centre moved
+// from 0 to -0 is synced again, harmlessly).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+static_assert(sizeof(Vec3) == 3 * sizeof(float) &&
+                  sizeof(ColliderShape) == sizeof(ColliderShape::Kind) + sizeof(Vec3) +
+                                               2 * sizeof(float) + sizeof(int),
+              "compared as bytes: no padding");
 
 bool Reportable(const Collider& c) {
   return c.isActiveAndEnabled() && !c.destroyPending();
@@ -415,7 +442,10 @@ struct PhysicsWorld::Impl {
   bool Unchanged(const ColliderEntry& e, const Collider& c, const Transform& t) const {
     if (!e.synced || e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger) return false;
     if (t.poseVersion() != e.seenPoseVersion || e.seenBodyEpoch != bodyEpoch) return false;
-    if (c.center != e.seenCenter || c.LocalShape() != e.seenLocal) return false;
+    if (!SameBits(c.center, e.seenCenter) ||
+        !SameBits(LocalShapeOf(c, e.seenLocal.kind), e.seenLocal)) {
+      return false;
+    }
     const bool wantsObject = !c.isTrigger && e.body == nullptr;
     return !wantsObject || e.inWorld;
   }
