@@ -197,11 +197,8 @@ FrameInput Autopilot::Drive(Engine& engine) {
 
   const float roadCentre = sight_.roadCentre, roadHalf = sight_.roadHalf;
 
-  struct Lane {
-    float x;
-    float cost;
-  };
-  std::vector<Lane> lanes;
+  std::vector<Lane>& lanes = lanes_;  // kept between frames: no allocation per frame
+  lanes.clear();
   for (float x = roadCentre - roadHalf + kCarHalfWidth; x <= roadCentre + roadHalf - kCarHalfWidth;
        x += 0.5f) {
     lanes.push_back({x, 0.02f * std::abs(x - pos.x) + 0.01f * std::abs(x - roadCentre)});

@@ -48,6 +48,12 @@ class Autopilot final : public InputSource {
 
   Options options_;
   Sight sight_;
+  // Candidate steering lines across the road and what each costs this frame.
+  struct Lane {
+    float x;
+    float cost;
+  };
+  std::vector<Lane> lanes_;
   const Scene* scene_ = nullptr;
   int sceneSerial_ = -1;
   Phase phase_ = Phase::Shop;

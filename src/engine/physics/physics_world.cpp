@@ -272,6 +272,8 @@ struct PhysicsWorld::Impl {
   std::vector<uint32_t> candidates;  // scratch for grid queries
   std::vector<Pair> overlaps;        // sorted; pairs overlapping after the last step
   std::vector<Pair> touching;        // this step's overlapping pairs with a moved collider
+  std::vector<Pair> begunScratch;    // storage kept between steps
+  std::vector<Pair> mergedScratch;
   std::vector<uint64_t> left;        // colliders that left the world since the last step
   std::vector<Begin> pending;        // begun during this frame's steps, in order
   std::set<std::pair<uint64_t, uint64_t>> pendingPairs;
@@ -421,7 +423,7 @@ struct PhysicsWorld::Impl {
 
   // A solid collider leaving the world may have held a parked body up.
   void WakeParkedAround(const ColliderEntry& e) {
-    if (parkedCount == 0 || e.isTrigger || !e.inGrid) return;
+    if (!e.inGrid || parkedCount == 0 || e.isTrigger) return;
     WakeParkedNear(shapes[e.slot].Bounds(), e.body);
   }
 
@@ -744,7 +746,8 @@ struct PhysicsWorld::Impl {
   // colliders that stood still plus this step's tested pairs.
   void CollectOverlaps() {
     std::sort(touching.begin(), touching.end());
-    std::vector<Pair> begun;
+    std::vector<Pair>& begun = begunScratch;
+    begun.clear();
     std::set_difference(touching.begin(), touching.end(), overlaps.begin(), overlaps.end(),
                         std::back_inserter(begun));
     for (const Pair& pair : begun) {
@@ -754,11 +757,12 @@ struct PhysicsWorld::Impl {
     std::erase_if(overlaps, [this](const Pair& p) {
       return placed[p.slotA].movedInStep == stamp || placed[p.slotB].movedInStep == stamp;
     });
-    std::vector<Pair> merged;
+    std::vector<Pair>& merged = mergedScratch;
+    merged.clear();
     merged.reserve(overlaps.size() + touching.size());
     std::merge(overlaps.begin(), overlaps.end(), touching.begin(), touching.end(),
                std::back_inserter(merged));
-    overlaps = std::move(merged);
+    overlaps.swap(merged);
   }
 };
 
