@@ -1,0 +1,139 @@
+// The window module of the program: `motorcade play` loads it, so that headless commands never
+// load the window, sound and drawing libraries (a third of the program's start-up time).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/window/frame_input_source.h"
+#include "engine/window/game_window.h"
+#include "play_options.h"
+#include "session/autopilot.h"
+#include "session/game_session.h"
+
+namespace motorcade {
+namespace {
+
+// The autopilot of the headless runner, playing at the window. Escape still leaves.
+class AutopilotPlayer final : public FrameInputSource {
+ public:
+  FrameInput Next(Engine& engine, const FrameInput& window) override {
+    FrameInput input = autopilot_.Next(engine);
+    input.keysPressed.insert(input.keysPressed.end(), window.keysPressed.begin(),
+                             window.keysPressed.end());
+    return input;
+  }
+
+ private:
+  Autopilot autopilot_{Autopilot::Options{}};
+};
+
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+  int w = 0;
+  int h = 0;
+  char x = 0;
+  if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 16 || h < 16 ||
+      w > 16384 || h > 16384)
+    return std::nullopt;
+  return std::pair{w, h};
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2),
+                   values.end());
+  return values[values.size() / 2];
+}
+
+int Play(const PlayOptions& options) {
+  const auto size = ParseSize(options.size);
+  if (!size) {
+    std::cerr << "motorcade play: --size expects WIDTHxHEIGHT in pixels, such as 1280x720\n";
+    return 2;
+  }
+  SessionOptions sessionOptions;
+  sessionOptions.contentDir = options.content;
+  if (!options.dataDir.empty()) sessionOptions.dataDir = options.dataDir;
+  sessionOptions.seed = options.seed;
+  GameSession session(std::move(sessionOptions));
+  session.Start(options.level);
+  Engine& engine = session.engine();
+
+  const bool counted = options.frames > 0;
+  WindowOptions windowOptions;
+  windowOptions.width = size->first;
+  windowOptions.height = size->second;
+  windowOptions.fullscreen = options.fullscreen;
+  windowOptions.vsync = !counted;
+  windowOptions.sound = options.sound;
+  windowOptions.contentRoot = options.content;
+  GameWindow window(windowOptions);
+  if (!window.soundProblem().empty())
+    std::cerr << "motorcade play: playing without sound (" << window.soundProblem() << ")\n";
+
+  WindowPlayer person;
+  AutopilotPlayer autopilot;
+  FrameInputSource& player = options.autopilot ? static_cast<FrameInputSource&>(autopilot)
+                                               : static_cast<FrameInputSource&>(person);
+
+  // Counted runs step a fixed 1/60 s, so the same options give the same frames; a person's
+  // run follows the clock, with long stalls cut to a tenth of a second.
+  constexpr float kFixedStep = 1.0f / 60.0f;
+  constexpr float kLongestStep = 0.1f;
+  std::vector<double> frameTimes;
+  std::vector<double> stepTimes;
+  double stepTotal = 0;
+  double frameTotal = 0;
+  auto last = std::chrono::steady_clock::now();
+  int played = 0;
+  while (!window.quitRequested() && (!counted || played < options.frames)) {
+    const auto now = std::chrono::steady_clock::now();
+    float dt = counted ? kFixedStep
+                       : std::min(std::chrono::duration<float>(now - last).count(), kLongestStep);
+    last = now;
+    if (!counted && dt <= 0) dt = kFixedStep;
+    const bool lastFrame = counted && played + 1 == options.frames;
+    const FrameTiming timing = window.Frame(engine, player, dt, lastFrame);
+    if (!timing.stepped) continue;
+    ++played;
+    frameTimes.push_back(timing.frameSeconds);
+    stepTimes.push_back(timing.stepSeconds);
+    frameTotal += timing.frameSeconds;
+    stepTotal += timing.stepSeconds;
+  }
+
+  if (counted) {
+    if (!options.screenshot.empty() && played == options.frames)
+      window.lastFrame().SavePng(options.screenshot);
+    const double frameMs = Median(frameTimes) * 1e3;
+    const double stepMs = Median(stepTimes) * 1e3;
+    std::printf(
+        "motorcade play: %d frames at %dx%d; median frame %.2f ms, median game step %.3f ms; "
+        "game step %.1f%% of the frame time\n",
+        played, static_cast<int>(window.pixelSize().x), static_cast<int>(window.pixelSize().y),
+        frameMs, stepMs, frameTotal > 0 ? 100.0 * stepTotal / frameTotal : 0.0);
+    if (played < options.frames) {
+      std::cerr << "motorcade play: left after " << played << " of " << options.frames
+                << " frames; no screenshot written\n";
+      return 1;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+}  // namespace motorcade
+
+extern "C" __attribute__((visibility("default"))) int motorcade_play(
+    const motorcade::PlayOptions& options) {
+  try {
+    return motorcade::Play(options);
+  } catch (const std::exception& e) {
+    std::cerr << "motorcade play: " << e.what() << "\n";
+    return 1;
+  }
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace motorcade {
+
+// What `motorcade play` was asked for. The program reads the options; the window module, loaded
+// only for `play`, plays them.
+struct PlayOptions {
+  int level = -1;
+  uint32_t seed = 1;
+  std::string content;
+  std::string dataDir;
+  bool fullscreen = false;
+  std::string size = "1280x720";
+  std::string screenshot;
+  int frames = 0;
+  bool autopilot = false;
+  bool sound = true;
+};
+
+// The window module's entry point, looked up by this name. Returns the program's exit code;
+// reports its own errors on standard error.
+using PlayEntry = int (*)(const PlayOptions& options);
+inline constexpr const char* kPlayEntryName = "motorcade_play";
+inline constexpr const char* kPlayModuleFile = "libmotorcade_play.so";
+
+}  // namespace motorcade
