@@ -37,7 +37,13 @@ class StatementUse {
 };
 
 std::string Quoted(std::string_view key) {
-  return "\"" + std::string(key) + "\"";
+  // Built by appending: `"\"" + std::string(key)` draws a false -Wrestrict from GCC 12 at -O3.
+  std::string quoted;
+  quoted.reserve(key.size() + 2);
+  quoted += '"';
+  quoted += key;
+  quoted += '"';
+  return quoted;
 }
 
 }  // namespace
