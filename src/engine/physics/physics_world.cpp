@@ -334,11 +334,19 @@ struct PhysicsWorld::Impl {
       if (e->shape) retired.push_back(std::move(e->shape));
     }
     std::erase_if(colliders, [](const auto& e) { return e->collider == nullptr; });
+    // One pass over the colliders for all the bodies gone: a crowd knocked down loses
+    // several bodies a step, and a pass per body cost the number of colliders each.
+    std::vector<const BodyEntry*> goneBodies;
     for (auto& b : bodies) {
       if (b->rigidbody != nullptr) continue;
       if (b->inWorld) RemoveBody(*b);
-      for (auto& e : colliders) {
-        if (e->body == b.get()) e->body = nullptr;
+      goneBodies.push_back(b.get());
+    }
+    if (goneBodies.empty()) return;
+    std::sort(goneBodies.begin(), goneBodies.end());
+    for (auto& e : colliders) {
+      if (e->body && std::binary_search(goneBodies.begin(), goneBodies.end(), e->body)) {
+        e->body = nullptr;
       }
     }
     std::erase_if(bodies, [](const auto& b) { return b->rigidbody == nullptr; });

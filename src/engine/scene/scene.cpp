@@ -212,22 +212,41 @@ void Scene::DeleteComponent(Component& c) {
   }
   c.OnDestroyed();
   c.life_.Expire();
-  componentsRemoved_ = true;
-  std::erase(pendingStart_, &c);
+  // A creation batch opened by a destruction callback reads this list before the flush ends.
   std::erase(pendingCreate_, &c);
-  for (auto* list : {&components_, &frameSteppers_, &lateSteppers_}) {
-    std::replace(list->begin(), list->end(), &c, static_cast<Component*>(nullptr));
+  deleted_.push_back(&c);
+}
+
+void Scene::UnlistDeleted() {
+  if (deleted_.empty()) return;
+  // One pass per list: erasing each component on its own cost the scene's component count for
+  // every one destroyed, which a level destroying many per frame (ragdolls, effects) paid often.
+  std::sort(deleted_.begin(), deleted_.end());
+  const auto gone = [this](Component* c) {
+    return std::binary_search(deleted_.begin(), deleted_.end(), c);
+  };
+  for (auto* list : {&components_, &frameSteppers_, &lateSteppers_, &pendingStart_}) {
+    std::erase_if(*list, gone);
   }
+  deleted_.clear();
 }
 
 void Scene::FlushDestroyed() {
-  // Destruction callbacks may queue more destruction; keep going until nothing is left.
+  // Destruction callbacks may queue more destruction; keep going until nothing is left. The
+  // deleted components leave the lists before their memory goes, so that no address they had
+  // can be reused by a component made in a callback while they are still listed.
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
     std::vector<Component*> components;
     components.swap(componentDestroyQueue_);
+    std::vector<Component*> deleted;
     for (Component* c : components) {
       if (c->gameObject().destroyPending_) continue;  // goes with its object below
       DeleteComponent(*c);
+      deleted.push_back(c);
+    }
+    UnlistDeleted();
+    components.swap(deleted);
+    for (Component* c : components) {
       auto& owned = c->gameObject().components_;
       std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
@@ -244,6 +263,7 @@ void Scene::FlushDestroyed() {
       object->destroyPending_ = true;
       for (auto& c : object->components_) DeleteComponent(*c);
     }
+    UnlistDeleted();
     for (GameObject* object : doomed) {
       object->life_.Expire();
       if (Transform* parent = object->transform_.parent();
@@ -256,12 +276,6 @@ void Scene::FlushDestroyed() {
       object->transform_.children_.clear();
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->life_.Alive(); });
-  }
-  if (componentsRemoved_) {
-    for (auto* list : {&components_, &frameSteppers_, &lateSteppers_}) {
-      std::erase(*list, static_cast<Component*>(nullptr));
-    }
-    componentsRemoved_ = false;
   }
 }
 

@@ -126,6 +126,9 @@ class Scene {
   void UpdateActivation(Component& component);
   void MarkDestroyed(GameObject& object);
   void DeleteComponent(Component& component);
+  // Takes the components deleted since the last call out of the scene's lists, in one pass per
+  // list; called before their memory is given back.
+  void UnlistDeleted();
 
   Engine& engine_;
   std::string name_;
@@ -141,7 +144,7 @@ class Scene {
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   int batchDepth_ = 0;
-  bool componentsRemoved_ = false;
+  std::vector<Component*> deleted_;  // deleted, still in the lists until UnlistDeleted
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unordered_map<std::type_index, SceneSystem*> systemsByType_;
 };
