@@ -100,8 +100,17 @@ std::vector<GameObject*> Scene::RootObjects() const {
 
 void Scene::Register(Component& component) {
   components_.push_back(&component);
-  frameSteppers_.push_back(&component);
-  lateSteppers_.push_back(&component);
+  const std::type_index type = typeid(component);
+  if (noFrameStepTypes_.contains(type)) {
+    component.noFrameStep_ = true;
+  } else {
+    frameSteppers_.push_back(&component);
+  }
+  if (noLateFrameStepTypes_.contains(type)) {
+    component.noLateFrameStep_ = true;
+  } else {
+    lateSteppers_.push_back(&component);
+  }
   if (batchDepth_ > 0) {
     pendingCreate_.push_back(&component);
   } else {
@@ -171,18 +180,35 @@ void Scene::RunStarts() {
   pendingStart_ = std::move(waiting);
 }
 
-void Scene::RunFrameSteps() {
-  // Components added by a step wait for the next frame (they have not started yet).
-  const std::size_t count = frameSteppers_.size();
-  bool dropped = false;
+namespace {
+
+// Runs `step` on the components of `list` (those added meanwhile wait for the next frame); it
+// returns true when the component's class turned out to have no such step. Such a component
+// leaves the list, and so do all others of its class, started or not.
+template <class Step>
+void RunSteps(std::vector<Component*>& list, std::unordered_set<std::type_index>& stepless,
+              Step step) {
+  const std::size_t count = list.size();
+  bool learned = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = frameSteppers_[i];
-    if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
-      c->OnFrame();
-      dropped = dropped || c->noFrameStep_;
+    Component* c = list[i];
+    if (c != nullptr && step(*c)) {
+      learned = stepless.insert(typeid(*c)).second || learned;
     }
   }
-  if (dropped) std::erase_if(frameSteppers_, [](Component* c) { return c && c->noFrameStep_; });
+  if (learned) {
+    std::erase_if(list, [&stepless](Component* c) { return stepless.contains(typeid(*c)); });
+  }
+}
+
+}  // namespace
+
+void Scene::RunFrameSteps() {
+  RunSteps(frameSteppers_, noFrameStepTypes_, [](Component& c) {
+    if (!c.started_ || !c.isActiveAndEnabled()) return false;
+    c.OnFrame();
+    return c.noFrameStep_;
+  });
 }
 
 void Scene::RunSequences() {
@@ -190,18 +216,11 @@ void Scene::RunSequences() {
 }
 
 void Scene::RunLateFrameSteps() {
-  const std::size_t count = lateSteppers_.size();
-  bool dropped = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = lateSteppers_[i];
-    if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
-      c->OnLateFrame();
-      dropped = dropped || c->noLateFrameStep_;
-    }
-  }
-  if (dropped) {
-    std::erase_if(lateSteppers_, [](Component* c) { return c && c->noLateFrameStep_; });
-  }
+  RunSteps(lateSteppers_, noLateFrameStepTypes_, [](Component& c) {
+    if (!c.started_ || !c.isActiveAndEnabled()) return false;
+    c.OnLateFrame();
+    return c.noLateFrameStep_;
+  });
 }
 
 void Scene::DeleteComponent(Component& c) {

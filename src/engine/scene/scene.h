@@ -6,6 +6,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -139,6 +140,10 @@ class Scene {
   // The components whose class may have a frame step / a late frame step, in creation order.
   std::vector<Component*> frameSteppers_;
   std::vector<Component*> lateSteppers_;
+  // Classes seen to have no frame step / late frame step of their own: their components leave
+  // the loops (or never join) even if they never ran, such as colliders kept disabled.
+  std::unordered_set<std::type_index> noFrameStepTypes_;
+  std::unordered_set<std::type_index> noLateFrameStepTypes_;
   std::vector<Component*> pendingCreate_;
   std::vector<Component*> pendingStart_;
   std::vector<GameObject*> destroyQueue_;

@@ -218,7 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "scenes/S.json",
                 "",
                 "scenes/S.json:2:16: not valid JSON"},
-        Refusal{"NumberTooLarge", {{"scenes/S.json", "{\"objects\": [\n  1e999]}"}}, "scenes/S.json", "",
+        Refusal{"NumberTooLarge",
+                {{"scenes/S.json", "{\"objects\": [\n  1e999]}"}},
+                "scenes/S.json",
+                "",
                 "scenes/S.json:2:3: not valid JSON: number overflow parsing '1e999'"},
         Refusal{"UnknownComponent",
                 {{"scenes/S.json",
@@ -246,13 +249,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "scenes/S.json",
                 "/objects/0/layer",
                 "expected a physics layer: an integer from 0 to 31"},
-        Refusal{"LayerOfAnInstanceNotAnInteger",
-                {{"templates/T.json", R"({"name": "T", "children": [{"name": "C"}]})"},
-                 {"scenes/S.json",
-                  R"({"objects": [{"template": "templates/T.json", "overrides": {"C": {"layer": 1.5}}}]})"}},
-                "scenes/S.json",
-                "/objects/0/overrides/C/layer",
-                "expected a physics layer"},
+        Refusal{
+            "LayerOfAnInstanceNotAnInteger",
+            {{"templates/T.json", R"({"name": "T", "children": [{"name": "C"}]})"},
+             {"scenes/S.json",
+              R"({"objects": [{"template": "templates/T.json", "overrides": {"C": {"layer": 1.5}}}]})"}},
+            "scenes/S.json",
+            "/objects/0/overrides/C/layer",
+            "expected a physics layer"},
         Refusal{"FloatOutOfRange",
                 {{"scenes/S.json",
                   R"({"objects": [{"name": "A", "transform": {"position": [0, 1e300, 0]}}]})"}},
@@ -358,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(
 // Layers come from the files: an object's own, a template's, an instance's override; the
 // layer matrix from physics.json, whose refusals name the entry.
 TEST_F(ContentLibraryTest, LayersAndTheLayerMatrixComeFromTheFiles) {
-  Write("templates/T.json", R"({"name": "T", "layer": 8, "children": [{"name": "C", "layer": 9}]})");
+  Write("templates/T.json",
+        R"({"name": "T", "layer": 8, "children": [{"name": "C", "layer": 9}]})");
   Write("scenes/S.json", R"({"objects": [{"name": "A", "layer": 3},
     {"template": "templates/T.json"},
     {"template": "templates/T.json", "layer": 4, "overrides": {"C": {"layer": 5}}}]})");
