@@ -87,12 +87,14 @@ def comp(type_name, fields=None, enabled=None):
 
 
 def obj(name, position=None, rotation=None, scale=None, tag=None, components=None,
-        children=None, active=None, id=None):
+        children=None, active=None, id=None, layer=None):
     o = {"name": name}
     if id:
         o["id"] = id
     if tag:
         o["tag"] = tag
+    if layer is not None:
+        o["layer"] = layer
     if active is not None:
         o["active"] = active
     t = {}
@@ -252,7 +254,7 @@ def protestor_machine(root, kind):
 
 def ragdoll_part(name, kind, position, scale, color, collider):
     """A body part: drawn, kinematic and without a live collider until the knock-down."""
-    return obj(name, position=position, scale=scale, components=[
+    return obj(name, position=position, scale=scale, layer=PROTESTOR_LAYER, components=[
         comp("MeshRenderer", {"shape": kind, "color": rgb(color)}),
         comp("Rigidbody", {"mass": 12, "isKinematic": True}),
         collider,
@@ -279,7 +281,7 @@ def protestor_template(kind):
         children.append(shape("Banner", "Box", (0.4, 2.3, 0), (1.4, 0.6, 0.04),
                               (0.95, 0.95, 0.85)))
     fields = {"protestorType": kind, "fieldOfView": 3}
-    return obj(kind, tag="Protestor", components=[
+    return obj(kind, tag="Protestor", layer=PROTESTOR_LAYER, components=[
         comp("Protestor", fields),
         comp("AnimationTriggerManager"),
         protestor_machine(kind, kind),
@@ -318,7 +320,7 @@ def templates():
     out["templates/props/crash_wall.json"] = obj("CrashWall", components=[
         comp("Crashable"), comp("BoxCollider", {"isTrigger": True, "size": [1, 1, 1]}),
         comp("MeshRenderer", {"shape": "Box", "color": [0.75, 0.15, 0.1, 1]})])
-    out["templates/props/money.json"] = obj("Money", components=[
+    out["templates/props/money.json"] = obj("Money", layer=PICKUP_LAYER, components=[
         comp("Money"),
         comp("BoxCollider", {"isTrigger": True, "center": [0, 0.8, 0], "size": [1.2, 1.6, 1.2]}),
     ], children=[shape("Coin", "Cylinder", (0, 0.8, 0), (0.8, 0.08, 0.8), (1.0, 0.82, 0.1),
@@ -327,6 +329,19 @@ def templates():
         comp("Barrier"), comp("BoxCollider", {"isTrigger": True, "size": [1, 1, 1]}),
         comp("MeshRenderer", {"shape": "Box", "color": [0.95, 0.95, 0.95, 1]})])
     return out
+
+
+# Physics layers (content/physics.json). Protestors and their ragdoll limbs never meet each
+# other: no game rule reads a protestor touching a protestor, and a crowd of them would make
+# every step test and keep those pairs, and pile knocked-down limbs into one solver island that
+# never sleeps. Pickups pay only cars, so protestors do not meet them either.
+PROTESTOR_LAYER = 8
+PICKUP_LAYER = 9
+
+
+def physics():
+    return {"ignoredLayerPairs": [[PROTESTOR_LAYER, PROTESTOR_LAYER],
+                                  [PROTESTOR_LAYER, PICKUP_LAYER]]}
 
 
 def kind_file(kind):
@@ -720,6 +735,7 @@ def all_files():
         stats.append(s)
     files["build.json"] = {"scenes": scenes}
     files["upgrades.json"] = upgrades()
+    files["physics.json"] = physics()
     files.update(templates())
     files.update(audio_assets())
     return files, stats

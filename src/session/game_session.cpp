@@ -42,6 +42,7 @@ GameSession::GameSession(SessionOptions options)
     throw SessionError("the content folder " + dir.string() + " does not exist (give --content)");
   try {
     content_ = std::make_shared<ContentLibrary>(dir);
+    engine_.SetLayers(content_->ReadLayers());
     LoadBuildList(content_, engine_.scenes());
   } catch (const ContentError& e) {
     throw SessionError(std::string("the content cannot be loaded: ") + e.what());

@@ -79,6 +79,7 @@ std::vector<GameObject*> Blueprint::Build(Scene& scene, Transform* parent) const
     Transform* under = node.parent < 0 ? parent : &made[node.parent]->transform();
     GameObject& object = scene.CreateObject(node.name, under);
     object.SetTag(node.tag);
+    object.SetLayer(node.layer);
     object.transform().SetLocalPosition(node.position);
     object.transform().SetLocalRotation(Quat::Euler(node.rotation));
     object.transform().SetLocalScale(node.scale);

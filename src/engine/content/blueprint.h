@@ -41,6 +41,7 @@ struct BlueprintComponent {
 struct BlueprintNode {
   std::string name;
   std::string tag = "Untagged";
+  int layer = 0;  // physics layer, 0 to 31
   bool active = true;
   Vec3 position;
   Vec3 rotation;  // Euler angles in degrees, as authored

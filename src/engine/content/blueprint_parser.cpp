@@ -78,8 +78,8 @@ int BlueprintParser::ParseObject(const nlohmann::json& def, const Pointer& at, i
   if (!def.is_object()) Refuse(at, "expected an object definition (a JSON object with a \"name\")");
   if (def.contains("template")) {
     CheckKeys(def, at,
-              {"template", "name", "id", "tag", "active", "transform", "overrides", "components",
-               "children"},
+              {"template", "name", "id", "tag", "layer", "active", "transform", "overrides",
+               "components", "children"},
               "a template instance");
     const int root = ExpandInstance(def, at, parent);
     ParseHeader(def, at, nodes_[root]);
@@ -89,7 +89,8 @@ int BlueprintParser::ParseObject(const nlohmann::json& def, const Pointer& at, i
     if (def.contains("children")) ParseChildren(def["children"], at / "children", root, depth);
     return root;
   }
-  CheckKeys(def, at, {"name", "id", "tag", "active", "transform", "components", "children"},
+  CheckKeys(def, at,
+            {"name", "id", "tag", "layer", "active", "transform", "components", "children"},
             "an object");
   if (!def.contains("name")) Refuse(at, "expected an object definition with a \"name\"");
   const int index = static_cast<int>(nodes_.size());
@@ -137,6 +138,15 @@ void BlueprintParser::ParseHeader(const nlohmann::json& def, const Pointer& at,
   if (def.contains("tag")) {
     if (!def["tag"].is_string()) Refuse(at / "tag", "expected a tag (a string)");
     node.tag = def["tag"].get<std::string>();
+  }
+  if (def.contains("layer")) {
+    const auto& layer = def["layer"];
+    if (!layer.is_number_integer() || layer.get<int64_t>() < 0 ||
+        layer.get<int64_t>() >= GameObject::kLayerCount) {
+      Refuse(at / "layer", "expected a physics layer: an integer from 0 to " +
+                               std::to_string(GameObject::kLayerCount - 1));
+    }
+    node.layer = layer.get<int>();
   }
   if (def.contains("active")) {
     if (!def["active"].is_boolean()) Refuse(at / "active", "expected true or false");
@@ -225,8 +235,9 @@ void BlueprintParser::ParseOverrides(const nlohmann::json& overrides, const Poin
       }
     }
     if (!ov.is_object())
-      Refuse(oat, "expected an override {name, tag, active, transform, components}");
-    CheckKeys(ov, oat, {"name", "tag", "active", "transform", "components"}, "an override");
+      Refuse(oat, "expected an override {name, tag, layer, active, transform, components}");
+    CheckKeys(ov, oat, {"name", "tag", "layer", "active", "transform", "components"},
+              "an override");
     ParseHeader(ov, oat, nodes_[target]);
     if (!ov.contains("components")) continue;
     const auto& components = ov["components"];

@@ -38,6 +38,11 @@ std::vector<std::string> CheckContent(ContentLibrary& library, const ContentChec
   };
   CheckedContent content{library, {}, {}};
   try {
+    (void)library.ReadLayers();
+  } catch (const ContentError& e) {
+    report(e.what());
+  }
+  try {
     for (const auto& file : library.ReadBuildList()) {
       try {
         content.scenes.push_back(library.LoadScene(file));

@@ -193,6 +193,41 @@ const Component& ContentLibrary::Prototype(const ComponentType& type) {
   return *prototype;
 }
 
+LayerMatrix ContentLibrary::ReadLayers() const {
+  LayerMatrix layers;
+  if (!folder_.Exists(kPhysicsFile)) return layers;
+  const nlohmann::json doc = folder_.Read(kPhysicsFile);
+  using Pointer = nlohmann::json::json_pointer;
+  constexpr const char* kKey = "ignoredLayerPairs";
+  if (!doc.is_object())
+    throw ContentError(kPhysicsFile, "", "expected {\"ignoredLayerPairs\": [[a, b], ...]}");
+  for (const auto& [key, value] : doc.items()) {
+    if (key != kKey)
+      throw ContentError(kPhysicsFile, (Pointer() / key).to_string(),
+                         "unknown key \"" + key + "\"; expected only \"ignoredLayerPairs\"");
+  }
+  if (!doc.contains(kKey)) return layers;
+  const auto& pairs = doc[kKey];
+  const Pointer at = Pointer() / kKey;
+  if (!pairs.is_array())
+    throw ContentError(kPhysicsFile, at.to_string(), "expected an array of layer pairs [a, b]");
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const auto& pair = pairs[i];
+    if (!pair.is_array() || pair.size() != 2)
+      throw ContentError(kPhysicsFile, (at / i).to_string(), "expected a layer pair [a, b]");
+    for (std::size_t k = 0; k < 2; ++k) {
+      const auto& layer = pair[k];
+      if (!layer.is_number_integer() || layer.get<int64_t>() < 0 ||
+          layer.get<int64_t>() >= LayerMatrix::kLayerCount)
+        throw ContentError(kPhysicsFile, (at / i / k).to_string(),
+                           "expected a physics layer: an integer from 0 to " +
+                               std::to_string(LayerMatrix::kLayerCount - 1));
+    }
+    layers.SetMeets(pair[0].get<int>(), pair[1].get<int>(), false);
+  }
+  return layers;
+}
+
 std::vector<std::string> ContentLibrary::ReadBuildList() const {
   const nlohmann::json doc = folder_.Read(kBuildList);
   using Pointer = nlohmann::json::json_pointer;

@@ -11,6 +11,7 @@
 #include "engine/content/blueprint.h"
 #include "engine/content/content_folder.h"
 #include "engine/core/component_registry.h"
+#include "engine/physics/layer_matrix.h"
 #include "engine/scene/template.h"
 
 namespace motorcade {
@@ -26,6 +27,7 @@ class ContentLibrary {
  public:
   static constexpr const char* kBuildList = "build.json";
   static constexpr const char* kTemplateFolder = "templates";
+  static constexpr const char* kPhysicsFile = "physics.json";
 
   explicit ContentLibrary(std::filesystem::path root,
                           const ComponentRegistry& components = ComponentRegistry::Global(),
@@ -55,6 +57,9 @@ class ContentLibrary {
   // The scene files of build.json, in build order, checked to be a list of distinct existing
   // files (the scenes themselves are not loaded).
   [[nodiscard]] std::vector<std::string> ReadBuildList() const;
+  // The layer matrix of physics.json, {"ignoredLayerPairs": [[a, b], ...]} with layers 0 to 31:
+  // every listed pair stops meeting. Without the file every layer meets every other.
+  [[nodiscard]] LayerMatrix ReadLayers() const;
   // Every template file of the folder (templates/**.json).
   [[nodiscard]] std::vector<std::string> TemplateFiles() const;
 

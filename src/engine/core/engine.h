@@ -9,6 +9,7 @@
 #include "engine/core/scene_list.h"
 #include "engine/core/time.h"
 #include "engine/math/vec.h"
+#include "engine/physics/layer_matrix.h"
 
 namespace motorcade {
 
@@ -19,8 +20,9 @@ class SocialSdk;
 
 struct EngineConfig {
   uint32_t seed = 1;
-  Vec2 screenSize{1080, 1920};  // pixels; a portrait phone screen
+  Vec2 screenSize{1080, 1920};       // pixels; a portrait phone screen
   float physicsStep = 1.0f / 60.0f;  // seconds per fixed physics step
+  LayerMatrix layers = {};  // which physics layers meet; read by each scene's world when it is made
 };
 
 // The host engine: clock, random, log, input, persistent store, the two SDKs, the scene list and
@@ -45,6 +47,8 @@ class Engine {
   [[nodiscard]] const EngineConfig& config() const { return config_; }
   [[nodiscard]] Vec2 screenSize() const { return config_.screenSize; }
   void SetScreenSize(Vec2 size) { config_.screenSize = size; }
+  // Scenes loaded from now on use these layers (the running scene's world keeps its own).
+  void SetLayers(const LayerMatrix& layers) { config_.layers = layers; }
 
   // Services: the engine owns them. Defaults: an in-memory store and SDKs that only record.
   [[nodiscard]] KeyValueStore& store() { return *store_; }

@@ -31,7 +31,7 @@ bool OverlapGrid::RangeOf(const Aabb& box, Range& range) {
   return count <= kMaxCells;
 }
 
-uint32_t OverlapGrid::Add(const Aabb& box) {
+uint32_t OverlapGrid::Add(const Aabb& box, int layer) {
   uint32_t slot;
   if (!free_.empty()) {
     slot = free_.back();
@@ -42,21 +42,23 @@ uint32_t OverlapGrid::Add(const Aabb& box) {
     boxes_.emplace_back();
   }
   slots_[slot].used = true;
+  slots_[slot].layer = layer;
   boxes_[slot] = box;
   Link(slot);
   return slot;
 }
 
-void OverlapGrid::Move(uint32_t slot, const Aabb& box) {
+void OverlapGrid::Move(uint32_t slot, const Aabb& box, int layer) {
   boxes_[slot] = box;
   Slot& s = slots_[slot];
   Range range;
   const bool fits = RangeOf(box, range);
-  if (fits && !s.large && range.x0 == s.range.x0 && range.z0 == s.range.z0 &&
+  if (fits && !s.large && layer == s.layer && range.x0 == s.range.x0 && range.z0 == s.range.z0 &&
       range.x1 == s.range.x1 && range.z1 == s.range.z1) {
     return;
   }
   Unlink(slot);
+  s.layer = layer;
   Link(slot);
 }
 
@@ -76,8 +78,13 @@ void OverlapGrid::Link(uint32_t slot) {
   for (int32_t x = s.range.x0; x <= s.range.x1; ++x) {
     for (int32_t z = s.range.z0; z <= s.range.z1; ++z) {
       auto [it, added] = cellIndex_.try_emplace(KeyOf(x, z), static_cast<uint32_t>(cells_.size()));
-      if (added) cells_.push_back({x, z, {}});
-      cells_[it->second].members.push_back({s.range, slot});
+      if (added) cells_.push_back({x, z, 0, {}});
+      Cell& cell = cells_[it->second];
+      auto list = std::find_if(cell.lists.begin(), cell.lists.end(),
+                               [&s](const LayerList& l) { return l.layer == s.layer; });
+      if (list == cell.lists.end()) list = cell.lists.insert(list, {s.layer, {}});
+      list->members.push_back({s.range, slot});
+      cell.layers |= 1u << s.layer;
       s.cells.push_back(it->second);
     }
   }
@@ -89,45 +96,63 @@ void OverlapGrid::Unlink(uint32_t slot) {
     large_.erase(std::find(large_.begin(), large_.end(), slot));
     return;
   }
-  for (uint32_t cell : s.cells) {
-    std::vector<Member>& members = cells_[cell].members;
+  for (uint32_t index : s.cells) {
+    Cell& cell = cells_[index];
+    std::vector<Member>& members =
+        std::find_if(cell.lists.begin(), cell.lists.end(), [&s](const LayerList& l) {
+          return l.layer == s.layer;
+        })->members;
     *std::find_if(members.begin(), members.end(),
                   [slot](const Member& m) { return m.slot == slot; }) = members.back();
     members.pop_back();
+    if (members.empty()) cell.layers &= ~(1u << s.layer);
   }
   s.cells.clear();
 }
 
-void OverlapGrid::Query(uint32_t slot, std::vector<uint32_t>& out) const {
+void OverlapGrid::Query(uint32_t slot, uint32_t layers, std::vector<uint32_t>& out) const {
   const Slot& s = slots_[slot];
   const Aabb& box = boxes_[slot];
+  const auto wanted = [layers](const Slot& other) { return (layers >> other.layer & 1u) != 0; };
   if (s.large) {
     for (uint32_t other = 0; other < slots_.size(); ++other) {
-      if (other != slot && slots_[other].used && Overlaps(box, boxes_[other])) out.push_back(other);
+      if (other != slot && slots_[other].used && wanted(slots_[other]) &&
+          Overlaps(box, boxes_[other])) {
+        out.push_back(other);
+      }
     }
     return;
   }
   for (uint32_t index : s.cells) {
     const Cell& cell = cells_[index];
-    for (const Member& m : cell.members) {
-      // Two boxes sharing several columns meet in each; only the first shared one counts.
-      if (m.slot == slot || cell.x != std::max(s.range.x0, m.range.x0) ||
-          cell.z != std::max(s.range.z0, m.range.z0)) {
-        continue;
+    if ((cell.layers & layers) == 0) continue;
+    for (const LayerList& list : cell.lists) {
+      if ((layers >> list.layer & 1u) == 0) continue;
+      for (const Member& m : list.members) {
+        // Two boxes sharing several columns meet in each; only the first shared one counts.
+        if (m.slot == slot || cell.x != std::max(s.range.x0, m.range.x0) ||
+            cell.z != std::max(s.range.z0, m.range.z0)) {
+          continue;
+        }
+        if (Overlaps(box, boxes_[m.slot])) out.push_back(m.slot);
       }
-      if (Overlaps(box, boxes_[m.slot])) out.push_back(m.slot);
     }
   }
   for (uint32_t other : large_) {
-    if (other != slot && Overlaps(box, boxes_[other])) out.push_back(other);
+    if (other != slot && wanted(slots_[other]) && Overlaps(box, boxes_[other])) {
+      out.push_back(other);
+    }
   }
 }
 
-void OverlapGrid::QueryBox(const Aabb& box, std::vector<uint32_t>& out) const {
+void OverlapGrid::QueryBox(const Aabb& box, uint32_t layers, std::vector<uint32_t>& out) const {
+  const auto wanted = [layers](const Slot& other) { return (layers >> other.layer & 1u) != 0; };
   Range range;
   if (!RangeOf(box, range)) {
     for (uint32_t other = 0; other < slots_.size(); ++other) {
-      if (slots_[other].used && Overlaps(box, boxes_[other])) out.push_back(other);
+      if (slots_[other].used && wanted(slots_[other]) && Overlaps(box, boxes_[other])) {
+        out.push_back(other);
+      }
     }
     return;
   }
@@ -135,14 +160,22 @@ void OverlapGrid::QueryBox(const Aabb& box, std::vector<uint32_t>& out) const {
     for (int32_t z = range.z0; z <= range.z1; ++z) {
       const auto it = cellIndex_.find(KeyOf(x, z));
       if (it == cellIndex_.end()) continue;
-      for (const Member& m : cells_[it->second].members) {
-        if (x != std::max(range.x0, m.range.x0) || z != std::max(range.z0, m.range.z0)) continue;
-        if (Overlaps(box, boxes_[m.slot])) out.push_back(m.slot);
+      const Cell& cell = cells_[it->second];
+      if ((cell.layers & layers) == 0) continue;
+      for (const LayerList& list : cell.lists) {
+        if ((layers >> list.layer & 1u) == 0) continue;
+        for (const Member& m : list.members) {
+          // Only the first column the two share counts.
+          if (x != std::max(range.x0, m.range.x0) || z != std::max(range.z0, m.range.z0)) {
+            continue;
+          }
+          if (Overlaps(box, boxes_[m.slot])) out.push_back(m.slot);
+        }
       }
     }
   }
   for (uint32_t other : large_) {
-    if (Overlaps(box, boxes_[other])) out.push_back(other);
+    if (wanted(slots_[other]) && Overlaps(box, boxes_[other])) out.push_back(other);
   }
 }
 

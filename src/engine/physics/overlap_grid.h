@@ -13,22 +13,24 @@ namespace motorcade::physics_detail {
 // every column its bounds cover and remembers those columns, so a query reads them without a
 // hash lookup; a box joins and leaves columns only when its column range changes. Boxes that would
 // cover more than kMaxCells columns (a road, a long barrier) are kept in a short list of their own
-// that every query reads.
+// that every query reads. Each box has a layer; a column keeps one list per layer present in it,
+// so a query visits only the lists of the layers it asks for.
 class OverlapGrid {
  public:
   static constexpr float kCellSize = 4.0f;  // units along x and z
   static constexpr int64_t kMaxCells = 64;
 
   // A slot number for the box, reused once removed.
-  uint32_t Add(const Aabb& box);
-  void Move(uint32_t slot, const Aabb& box);
+  uint32_t Add(const Aabb& box, int layer);
+  void Move(uint32_t slot, const Aabb& box, int layer);
   void Remove(uint32_t slot);
 
-  // Appends to `out` every other slot whose box overlaps this slot's, each once. A large box's
-  // query reads every slot.
-  void Query(uint32_t slot, std::vector<uint32_t>& out) const;
-  // Appends to `out` every slot whose box overlaps `box`, each once.
-  void QueryBox(const Aabb& box, std::vector<uint32_t>& out) const;
+  // Appends to `out` every other slot whose box overlaps this slot's and whose layer is a bit of
+  // `layers`, each once. A large box's query reads every slot.
+  void Query(uint32_t slot, uint32_t layers, std::vector<uint32_t>& out) const;
+  // Appends to `out` every slot whose box overlaps `box` and whose layer is a bit of `layers`,
+  // each once.
+  void QueryBox(const Aabb& box, uint32_t layers, std::vector<uint32_t>& out) const;
 
  private:
   struct Range {
@@ -43,14 +45,20 @@ class OverlapGrid {
     Range range;
     uint32_t slot = 0;
   };
+  struct LayerList {
+    int layer = 0;
+    std::vector<Member> members;
+  };
   struct Cell {
     int32_t x = 0;
     int32_t z = 0;
-    std::vector<Member> members;
+    uint32_t layers = 0;           // bits of the layers that have a list here
+    std::vector<LayerList> lists;  // one per layer present; emptied lists stay for reuse
   };
   struct Slot {
     bool used = false;
     bool large = false;
+    int layer = 0;
     Range range;
     std::vector<uint32_t> cells;  // indexes into cells_
   };

@@ -5,14 +5,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <type_traits>
 #include <iterator>
 #include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/layer_matrix.h"
 #include "engine/physics/overlap_grid.h"
 #include "engine/physics/posed_shape.h"
 #include "engine/physics/rigidbody.h"
@@ -132,8 +133,8 @@ bool SameBits(const T& a, const T& b) {
   return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 static_assert(sizeof(Vec3) == 3 * sizeof(float) &&
-                  sizeof(ColliderShape) == sizeof(ColliderShape::Kind) + sizeof(Vec3) +
-                                               2 * sizeof(float) + sizeof(int),
+                  sizeof(ColliderShape) ==
+                      sizeof(ColliderShape::Kind) + sizeof(Vec3) + 2 * sizeof(float) + sizeof(int),
               "compared as bytes: no padding");
 
 bool Reportable(const Collider& c) {
@@ -152,6 +153,7 @@ struct ColliderEntry {
   bool live = false;       // active and enabled: wanted in the world
   bool rejoins = false;    // left the world since the last step: test all its pairs again
   bool isTrigger = false;  // as of the last step
+  int layer = 0;           // its object's layer, as of the last step
   ColliderShape builtShape;
   bool shaped = false;
   Vec3 position;
@@ -194,6 +196,7 @@ struct BodyEntry {
   float builtMass = 0;
   RigidbodyConstraints builtConstraints = RigidbodyConstraints::None;  // as last handed to Bullet
   bool builtGravity = false;
+  int builtLayer = 0;
   std::vector<ColliderEntry*> members;  // solid colliders, in creation order
   Vec3 writtenPosition;                 // the pose last written to the transform
   Quat writtenRotation;
@@ -223,6 +226,25 @@ btDefaultCollisionConstructionInfo PoolSizes() {
   return info;
 }
 }  // namespace
+// Bullet pairs two objects only when their groups and masks agree and their layers (kept in the
+// objects' second user index) meet.
+class LayerFilter : public btOverlapFilterCallback {
+ public:
+  explicit LayerFilter(const LayerMatrix& layers) : layers_(layers) {}
+
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+    if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+        (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
+      return false;
+    }
+    const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+    const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+    return layers_.Meets(objectA->getUserIndex2(), objectB->getUserIndex2());
+  }
+
+ private:
+  const LayerMatrix& layers_;
+};
 
 struct PhysicsWorld::Impl {
   // Two colliders overlapping, by creation id, lower first. The slots stay theirs while the pair
@@ -247,6 +269,8 @@ struct PhysicsWorld::Impl {
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+  LayerMatrix layers;
+  LayerFilter filter{layers};
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders;  // creation order
   std::vector<std::unique_ptr<BodyEntry>> bodies;         // creation order
@@ -264,6 +288,7 @@ struct PhysicsWorld::Impl {
     uint64_t id = 0;
     uint32_t movedInStep = 0;  // its pairs are tested only in steps in which it moved
     bool isTrigger = false;
+    int layer = 0;
   };
   std::vector<Placed> placed;
   std::vector<PosedShape> shapes;
@@ -274,12 +299,13 @@ struct PhysicsWorld::Impl {
   std::vector<Pair> touching;        // this step's overlapping pairs with a moved collider
   std::vector<Pair> begunScratch;    // storage kept between steps
   std::vector<Pair> mergedScratch;
-  std::vector<uint64_t> left;        // colliders that left the world since the last step
-  std::vector<Begin> pending;        // begun during this frame's steps, in order
+  std::vector<uint64_t> left;  // colliders that left the world since the last step
+  std::vector<Begin> pending;  // begun during this frame's steps, in order
   std::set<std::pair<uint64_t, uint64_t>> pendingPairs;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once bodies are rebuilt
 
-  Impl() {
+  explicit Impl(const LayerMatrix& matrix) : layers(matrix) {
+    broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(ToBt(kGravity));
     world.setForceUpdateAllAabbs(false);
   }
@@ -329,6 +355,7 @@ struct PhysicsWorld::Impl {
       e.object->forceActivationState(ISLAND_SLEEPING);
     }
     e.object->setCollisionShape(e.shape.get());
+    e.object->setUserIndex2(e.layer);
     e.object->setWorldTransform(Pose(e.position, e.rotation));
     world.addCollisionObject(e.object.get(), kStaticGroup, kBodyGroup);
     e.inWorld = true;
@@ -358,12 +385,20 @@ struct PhysicsWorld::Impl {
       if (e->shape) retired.push_back(std::move(e->shape));
     }
     std::erase_if(colliders, [](const auto& e) { return e->collider == nullptr; });
+    // One pass over the colliders for all the bodies gone: a crowd knocked down loses
+    // several bodies a step, and a pass per body cost the number of colliders each.
+    std::vector<const BodyEntry*> goneBodies;
     for (auto& b : bodies) {
       if (b->rigidbody != nullptr) continue;
       if (b->inWorld) RemoveBody(*b);
       Unpark(*b);
-      for (auto& e : colliders) {
-        if (e->body == b.get()) e->body = nullptr;
+      goneBodies.push_back(b.get());
+    }
+    if (goneBodies.empty()) return;
+    std::sort(goneBodies.begin(), goneBodies.end());
+    for (auto& e : colliders) {
+      if (e->body && std::binary_search(goneBodies.begin(), goneBodies.end(), e->body)) {
+        e->body = nullptr;
       }
     }
     std::erase_if(bodies, [](const auto& b) { return b->rigidbody == nullptr; });
@@ -375,9 +410,9 @@ struct PhysicsWorld::Impl {
     const PosedShape shape = PosedShape::Place(e.builtShape, e.position, e.rotation);
     const physics_detail::Aabb bounds = shape.Bounds();
     if (e.inGrid) {
-      grid.Move(e.slot, bounds);
+      grid.Move(e.slot, bounds, e.layer);
     } else {
-      e.slot = grid.Add(bounds);
+      e.slot = grid.Add(bounds, e.layer);
       e.inGrid = true;
       if (placed.size() <= e.slot) {
         placed.resize(e.slot + 1);
@@ -385,7 +420,7 @@ struct PhysicsWorld::Impl {
         entries.resize(e.slot + 1);
       }
     }
-    placed[e.slot] = {e.id, stamp, e.isTrigger};
+    placed[e.slot] = {e.id, stamp, e.isTrigger, e.layer};
     shapes[e.slot] = shape;
     entries[e.slot] = &e;
     moved.push_back(e.slot);
@@ -411,7 +446,8 @@ struct PhysicsWorld::Impl {
   void WakeParkedNear(const physics_detail::Aabb& bounds, const BodyEntry* self) {
     const Vec3 reach{kWakeReach, kWakeReach, kWakeReach};
     candidates.clear();
-    grid.QueryBox({bounds.min - reach, bounds.max + reach}, candidates);
+    grid.QueryBox({bounds.min - reach, bounds.max + reach}, ~0u,
+                  candidates);  // any layer: waking more is harmless
     for (uint32_t slot : candidates) {
       const ColliderEntry* other = entries[slot];
       if (other != nullptr && !other->isTrigger && other->body != nullptr && other->body != self &&
@@ -439,10 +475,13 @@ struct PhysicsWorld::Impl {
   }
 
   // Nothing the last sync read has changed: not the transform's pose or parent, the collider's
-  // fields, its trigger flag or the bodies that could carry it. Most colliders of a level (walls,
-  // money, the road, protestors waiting or asleep) stand still in most steps.
+  // fields, its trigger flag, its object's layer or the bodies that could carry it. Most colliders
+  // of a level (walls, money, the road, protestors waiting or asleep) stand still in most steps.
   bool Unchanged(const ColliderEntry& e, const Collider& c, const Transform& t) const {
-    if (!e.synced || e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger) return false;
+    if (!e.synced || e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger ||
+        c.gameObject().layer() != e.layer) {
+      return false;
+    }
     if (t.poseVersion() != e.seenPoseVersion || e.seenBodyEpoch != bodyEpoch) return false;
     if (!SameBits(c.center, e.seenCenter) ||
         !SameBits(LocalShapeOf(c, e.seenLocal.kind), e.seenLocal)) {
@@ -481,9 +520,11 @@ struct PhysicsWorld::Impl {
         KeepUnchanged(e);
         continue;
       }
-      bool changed = e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger;
+      const bool relayered = c.gameObject().layer() != e.layer;
+      bool changed = e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger || relayered;
       e.rejoins = false;
       e.isTrigger = c.isTrigger;
+      e.layer = c.gameObject().layer();
 
       const ColliderShape want = c.WorldShape(t.lossyScale());
       if (!e.shaped || want != e.builtShape) {
@@ -545,7 +586,8 @@ struct PhysicsWorld::Impl {
         if (e.inWorld) RemoveObject(e);
         continue;
       }
-      if (reAdd && e.inWorld) RemoveObject(e);
+      // Bullet filters pairs only when they form: a new layer needs the object added anew.
+      if ((reAdd || relayered) && e.inWorld) RemoveObject(e);
       // A broadphase leaf left alone for two steps moves to the static tree, and back on its
       // next move: both cost a tree insertion. Objects moved once a frame would do that every
       // frame when a frame runs several steps, so their bounds are refreshed (cheaply, unchanged)
@@ -568,7 +610,7 @@ struct PhysicsWorld::Impl {
     for (uint32_t slotA : moved) {
       const Placed& a = placed[slotA];
       candidates.clear();
-      grid.Query(slotA, candidates);
+      grid.Query(slotA, layers.Row(a.layer), candidates);
       for (uint32_t slotB : candidates) {
         const Placed& b = placed[slotB];
         // Two moved colliders find each other twice; the lower id's query keeps the pair.
@@ -581,7 +623,7 @@ struct PhysicsWorld::Impl {
     }
   }
 
-  void Rebuild(BodyEntry& b, bool kinematic, float mass) {
+  void Rebuild(BodyEntry& b, bool kinematic, float mass, int layer) {
     if (b.inWorld) RemoveBody(b);
     auto compound = std::make_unique<btCompoundShape>();
     for (ColliderEntry* m : b.members) compound->addChildShape(m->poseInBody, m->shape.get());
@@ -601,6 +643,7 @@ struct PhysicsWorld::Impl {
     auto body = std::make_unique<btRigidBody>(info);
     body->setUserIndex(kBodyTag);
     body->setUserPointer(&b);
+    body->setUserIndex2(layer);
     if (kinematic) {
       body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
     }
@@ -626,6 +669,7 @@ struct PhysicsWorld::Impl {
     b.dirty = false;
     b.builtKinematic = kinematic;
     b.builtMass = mass;
+    b.builtLayer = layer;
   }
 
   void SyncBodies(float step) {
@@ -651,14 +695,17 @@ struct PhysicsWorld::Impl {
         const bool untouched =
             !b.wake && !b.dirty && !kinematic && mass == b.builtMass &&
             rb.constraints == b.builtConstraints && rb.useGravity == b.builtGravity &&
-            t.position() == b.writtenPosition && t.rotation() == b.writtenRotation &&
-            rb.velocity_ == Vec3::Zero() && rb.angularVelocity_ == Vec3::Zero() &&
-            rb.pendingForce_ == Vec3::Zero();
+            rb.gameObject().layer() == b.builtLayer && t.position() == b.writtenPosition &&
+            t.rotation() == b.writtenRotation && rb.velocity_ == Vec3::Zero() &&
+            rb.angularVelocity_ == Vec3::Zero() && rb.pendingForce_ == Vec3::Zero();
         if (untouched) continue;
         Unpark(b);  // rebuilt below, awake
       }
-      if (!b.inWorld || b.dirty || kinematic != b.builtKinematic || mass != b.builtMass) {
-        Rebuild(b, kinematic, mass);
+      // A body meets by its own object's layer, whatever the layers of the colliders it carries.
+      const int layer = rb.gameObject().layer();
+      if (!b.inWorld || b.dirty || kinematic != b.builtKinematic || mass != b.builtMass ||
+          layer != b.builtLayer) {
+        Rebuild(b, kinematic, mass, layer);
       }
       btRigidBody& body = *b.body;
       const Transform& t = rb.transform();
@@ -666,10 +713,10 @@ struct PhysicsWorld::Impl {
       const Quat q = t.rotation();
       b.stepStartPosition = p;
       // A sleeping body nothing has touched since it fell asleep stays as Bullet has it.
-      if (!kinematic && !body.isActive() && b.sleepWritten && rb.constraints == b.builtConstraints &&
-          rb.useGravity == b.builtGravity && p == b.writtenPosition && q == b.writtenRotation &&
-          rb.velocity_ == Vec3::Zero() && rb.angularVelocity_ == Vec3::Zero() &&
-          rb.pendingForce_ == Vec3::Zero()) {
+      if (!kinematic && !body.isActive() && b.sleepWritten &&
+          rb.constraints == b.builtConstraints && rb.useGravity == b.builtGravity &&
+          p == b.writtenPosition && q == b.writtenRotation && rb.velocity_ == Vec3::Zero() &&
+          rb.angularVelocity_ == Vec3::Zero() && rb.pendingForce_ == Vec3::Zero()) {
         continue;
       }
       body.setLinearFactor(LinearFactor(rb.constraints));
@@ -692,8 +739,8 @@ struct PhysicsWorld::Impl {
       const Vec3 v = rb.FreezeLinear(rb.velocity_) / (1.0f + std::max(rb.drag, 0.0f) * step);
       const Vec3 w = rb.FreezeAngular(rb.angularVelocity_);
       // A sleeping body wakes when game code moved it, set its velocity or pushed it.
-      if (!body.isActive() && (wake || v != Vec3::Zero() || w != Vec3::Zero() ||
-                               rb.pendingForce_ != Vec3::Zero())) {
+      if (!body.isActive() &&
+          (wake || v != Vec3::Zero() || w != Vec3::Zero() || rb.pendingForce_ != Vec3::Zero())) {
         body.activate(true);
       }
       body.setLinearVelocity(ToBt(v));
@@ -766,7 +813,8 @@ struct PhysicsWorld::Impl {
   }
 };
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), impl_(std::make_unique<Impl>()) {}
+PhysicsWorld::PhysicsWorld(Scene& scene)
+    : SceneSystem(scene), impl_(std::make_unique<Impl>(scene.engine().config().layers)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 

@@ -1,5 +1,7 @@
 #include "engine/scene/game_object.h"
 
+#include <stdexcept>
+
 #include "engine/scene/component.h"
 #include "engine/scene/scene.h"
 
@@ -16,6 +18,14 @@ void GameObject::RefreshActiveInHierarchy() {
   if (now == activeInHierarchy_) return;  // the descendants already agree with it
   activeInHierarchy_ = now;
   for (Transform* child : transform_.children()) child->gameObject().RefreshActiveInHierarchy();
+}
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer >= kLayerCount) {
+    throw std::out_of_range("layer " + std::to_string(layer) + " of \"" + name_ +
+                            "\" is outside 0 to " + std::to_string(kLayerCount - 1));
+  }
+  layer_ = static_cast<uint8_t>(layer);
 }
 
 void GameObject::SetActive(bool active) {

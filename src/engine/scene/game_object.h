@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +28,13 @@ class GameObject {
   [[nodiscard]] const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   [[nodiscard]] bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+
+  // The physics layer, 0 to kLayerCount - 1: the world's layer matrix says which layers' colliders
+  // and bodies meet. Changing it takes effect at the next physics step.
+  static constexpr int kLayerCount = 32;
+  [[nodiscard]] int layer() const { return layer_; }
+  // Throws std::out_of_range for a layer outside 0 to kLayerCount - 1.
+  void SetLayer(int layer);
 
   // The object's own flag; it is active in the scene only when all its ancestors are too.
   [[nodiscard]] bool activeSelf() const { return activeSelf_; }
@@ -106,6 +114,7 @@ class GameObject {
   Scene& scene_;
   std::string name_;
   std::string tag_ = "Untagged";
+  uint8_t layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;

@@ -100,8 +100,17 @@ std::vector<GameObject*> Scene::RootObjects() const {
 
 void Scene::Register(Component& component) {
   components_.push_back(&component);
-  frameSteppers_.push_back(&component);
-  lateSteppers_.push_back(&component);
+  const std::type_index type = typeid(component);
+  if (noFrameStepTypes_.contains(type)) {
+    component.noFrameStep_ = true;
+  } else {
+    frameSteppers_.push_back(&component);
+  }
+  if (noLateFrameStepTypes_.contains(type)) {
+    component.noLateFrameStep_ = true;
+  } else {
+    lateSteppers_.push_back(&component);
+  }
   if (batchDepth_ > 0) {
     pendingCreate_.push_back(&component);
   } else {
@@ -168,18 +177,35 @@ void Scene::RunStarts() {
   }
 }
 
-void Scene::RunFrameSteps() {
-  // Components added by a step wait for the next frame (they have not started yet).
-  const std::size_t count = frameSteppers_.size();
-  bool dropped = false;
+namespace {
+
+// Runs `step` on the components of `list` (those added meanwhile wait for the next frame); it
+// returns true when the component's class turned out to have no such step. Such a component
+// leaves the list, and so do all others of its class, started or not.
+template <class Step>
+void RunSteps(std::vector<Component*>& list, std::unordered_set<std::type_index>& stepless,
+              Step step) {
+  const std::size_t count = list.size();
+  bool learned = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = frameSteppers_[i];
-    if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
-      c->OnFrame();
-      dropped = dropped || c->noFrameStep_;
+    Component* c = list[i];
+    if (c != nullptr && step(*c)) {
+      learned = stepless.insert(typeid(*c)).second || learned;
     }
   }
-  if (dropped) std::erase_if(frameSteppers_, [](Component* c) { return c && c->noFrameStep_; });
+  if (learned) {
+    std::erase_if(list, [&stepless](Component* c) { return stepless.contains(typeid(*c)); });
+  }
+}
+
+}  // namespace
+
+void Scene::RunFrameSteps() {
+  RunSteps(frameSteppers_, noFrameStepTypes_, [](Component& c) {
+    if (!c.started_ || !c.isActiveAndEnabled()) return false;
+    c.OnFrame();
+    return c.noFrameStep_;
+  });
 }
 
 void Scene::RunSequences() {
@@ -187,18 +213,11 @@ void Scene::RunSequences() {
 }
 
 void Scene::RunLateFrameSteps() {
-  const std::size_t count = lateSteppers_.size();
-  bool dropped = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    Component* c = lateSteppers_[i];
-    if (c != nullptr && c->started_ && c->isActiveAndEnabled()) {
-      c->OnLateFrame();
-      dropped = dropped || c->noLateFrameStep_;
-    }
-  }
-  if (dropped) {
-    std::erase_if(lateSteppers_, [](Component* c) { return c && c->noLateFrameStep_; });
-  }
+  RunSteps(lateSteppers_, noLateFrameStepTypes_, [](Component& c) {
+    if (!c.started_ || !c.isActiveAndEnabled()) return false;
+    c.OnLateFrame();
+    return c.noLateFrameStep_;
+  });
 }
 
 void Scene::DeleteComponent(Component& c) {
@@ -209,22 +228,41 @@ void Scene::DeleteComponent(Component& c) {
   }
   c.OnDestroyed();
   c.life_.Expire();
-  componentsRemoved_ = true;
-  std::erase(pendingStart_, &c);
+  // A creation batch opened by a destruction callback reads this list before the flush ends.
   std::erase(pendingCreate_, &c);
-  for (auto* list : {&components_, &frameSteppers_, &lateSteppers_}) {
-    std::replace(list->begin(), list->end(), &c, static_cast<Component*>(nullptr));
+  deleted_.push_back(&c);
+}
+
+void Scene::UnlistDeleted() {
+  if (deleted_.empty()) return;
+  // One pass per list: erasing each component on its own cost the scene's component count for
+  // every one destroyed, which a level destroying many per frame (ragdolls, effects) paid often.
+  std::sort(deleted_.begin(), deleted_.end());
+  const auto gone = [this](Component* c) {
+    return std::binary_search(deleted_.begin(), deleted_.end(), c);
+  };
+  for (auto* list : {&components_, &frameSteppers_, &lateSteppers_, &pendingStart_}) {
+    std::erase_if(*list, gone);
   }
+  deleted_.clear();
 }
 
 void Scene::FlushDestroyed() {
-  // Destruction callbacks may queue more destruction; keep going until nothing is left.
+  // Destruction callbacks may queue more destruction; keep going until nothing is left. The
+  // deleted components leave the lists before their memory goes, so that no address they had
+  // can be reused by a component made in a callback while they are still listed.
   while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
     std::vector<Component*> components;
     components.swap(componentDestroyQueue_);
+    std::vector<Component*> deleted;
     for (Component* c : components) {
       if (c->gameObject().destroyPending_) continue;  // goes with its object below
       DeleteComponent(*c);
+      deleted.push_back(c);
+    }
+    UnlistDeleted();
+    components.swap(deleted);
+    for (Component* c : components) {
       auto& owned = c->gameObject().components_;
       std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
@@ -241,6 +279,7 @@ void Scene::FlushDestroyed() {
       object->destroyPending_ = true;
       for (auto& c : object->components_) DeleteComponent(*c);
     }
+    UnlistDeleted();
     for (GameObject* object : doomed) {
       object->life_.Expire();
       if (Transform* parent = object->transform_.parent();
@@ -253,12 +292,6 @@ void Scene::FlushDestroyed() {
       object->transform_.children_.clear();
     }
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->life_.Alive(); });
-  }
-  if (componentsRemoved_) {
-    for (auto* list : {&components_, &frameSteppers_, &lateSteppers_}) {
-      std::erase(*list, static_cast<Component*>(nullptr));
-    }
-    componentsRemoved_ = false;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/scene/component.h"
@@ -126,6 +127,9 @@ class Scene {
   void UpdateActivation(Component& component);
   void MarkDestroyed(GameObject& object);
   void DeleteComponent(Component& component);
+  // Takes the components deleted since the last call out of the scene's lists, in one pass per
+  // list; called before their memory is given back.
+  void UnlistDeleted();
 
   Engine& engine_;
   std::string name_;
@@ -136,13 +140,17 @@ class Scene {
   // The components whose class may have a frame step / a late frame step, in creation order.
   std::vector<Component*> frameSteppers_;
   std::vector<Component*> lateSteppers_;
+  // Classes seen to have no frame step / late frame step of their own: their components leave
+  // the loops (or never join) even if they never ran, such as colliders kept disabled.
+  std::unordered_set<std::type_index> noFrameStepTypes_;
+  std::unordered_set<std::type_index> noLateFrameStepTypes_;
   std::vector<Component*> pendingCreate_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;  // the starts being run; kept to reuse its storage
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   int batchDepth_ = 0;
-  bool componentsRemoved_ = false;
+  std::vector<Component*> deleted_;  // deleted, still in the lists until UnlistDeleted
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unordered_map<std::type_index, SceneSystem*> systemsByType_;
 };

@@ -218,7 +218,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "scenes/S.json",
                 "",
                 "scenes/S.json:2:16: not valid JSON"},
-        Refusal{"NumberTooLarge", {{"scenes/S.json", "{\"objects\": [\n  1e999]}"}}, "scenes/S.json", "",
+        Refusal{"NumberTooLarge",
+                {{"scenes/S.json", "{\"objects\": [\n  1e999]}"}},
+                "scenes/S.json",
+                "",
                 "scenes/S.json:2:3: not valid JSON: number overflow parsing '1e999'"},
         Refusal{"UnknownComponent",
                 {{"scenes/S.json",
@@ -241,6 +244,19 @@ INSTANTIATE_TEST_SUITE_P(
             "scenes/S.json",
             "/objects/0/components/0/fields/steps/1",
             "expected a 32-bit integer"},
+        Refusal{"LayerOutOfRange",
+                {{"scenes/S.json", R"({"objects": [{"name": "A", "layer": 32}]})"}},
+                "scenes/S.json",
+                "/objects/0/layer",
+                "expected a physics layer: an integer from 0 to 31"},
+        Refusal{
+            "LayerOfAnInstanceNotAnInteger",
+            {{"templates/T.json", R"({"name": "T", "children": [{"name": "C"}]})"},
+             {"scenes/S.json",
+              R"({"objects": [{"template": "templates/T.json", "overrides": {"C": {"layer": 1.5}}}]})"}},
+            "scenes/S.json",
+            "/objects/0/overrides/C/layer",
+            "expected a physics layer"},
         Refusal{"FloatOutOfRange",
                 {{"scenes/S.json",
                   R"({"objects": [{"name": "A", "transform": {"position": [0, 1e300, 0]}}]})"}},
@@ -342,6 +358,59 @@ INSTANTIATE_TEST_SUITE_P(
             "/objects/0/components/0/fields/spawn",
             "is not one"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Layers come from the files: an object's own, a template's, an instance's override; the
+// layer matrix from physics.json, whose refusals name the entry.
+TEST_F(ContentLibraryTest, LayersAndTheLayerMatrixComeFromTheFiles) {
+  Write("templates/T.json",
+        R"({"name": "T", "layer": 8, "children": [{"name": "C", "layer": 9}]})");
+  Write("scenes/S.json", R"({"objects": [{"name": "A", "layer": 3},
+    {"template": "templates/T.json"},
+    {"template": "templates/T.json", "layer": 4, "overrides": {"C": {"layer": 5}}}]})");
+  auto library = Library();
+  EXPECT_EQ(library->ReadLayers(), LayerMatrix()) << "without physics.json every layer meets";
+  Scene scene(engine_, "S", 0);
+  std::vector<int> layers;
+  for (GameObject* root : library->LoadScene("scenes/S.json")->Build(scene)) {
+    layers.push_back(root->layer());
+    if (root->transform().childCount() > 0)
+      layers.push_back(root->transform().GetChild(0)->gameObject().layer());
+  }
+  EXPECT_EQ(layers, (std::vector<int>{3, 8, 9, 4, 5}));
+
+  Write("physics.json", R"({"ignoredLayerPairs": [[8, 8], [9, 3]]})");
+  const LayerMatrix matrix = Library()->ReadLayers();
+  EXPECT_FALSE(matrix.Meets(8, 8));
+  EXPECT_FALSE(matrix.Meets(3, 9));
+  EXPECT_TRUE(matrix.Meets(8, 9));
+  EXPECT_TRUE(matrix.Meets(0, 0));
+
+  struct Case {
+    const char* text;
+    const char* pointer;
+    const char* problem;
+  };
+  for (const Case& c : {
+           Case{R"({"ignoredLayerPairs": [[8, 32]]})", "/ignoredLayerPairs/0/1",
+                "an integer from 0 to 31"},
+           Case{R"({"ignoredLayerPairs": [[-1, 2]]})", "/ignoredLayerPairs/0/0",
+                "an integer from 0 to 31"},
+           Case{R"({"ignoredLayerPairs": [[1, 2], [3]]})", "/ignoredLayerPairs/1",
+                "a layer pair [a, b]"},
+           Case{R"({"ignoredLayerPairs": {"8": 8}})", "/ignoredLayerPairs", "an array"},
+           Case{R"({"ignored": []})", "/ignored", "unknown key \"ignored\""},
+       }) {
+    Write("physics.json", c.text);
+    try {
+      (void)Library()->ReadLayers();
+      ADD_FAILURE() << c.text;
+    } catch (const ContentError& e) {
+      EXPECT_EQ(e.file(), "physics.json");
+      EXPECT_EQ(e.pointer(), c.pointer) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
+    }
+  }
+}
 
 TEST_F(ContentLibraryTest, BuildListRefusalsNameTheEntry) {
   struct Case {

@@ -9,9 +9,9 @@
 namespace motorcade::physics_detail {
 namespace {
 
-// Small, long and road-sized boxes wander, jump and come and go; every query must return
-// exactly the other boxes that overlap, each once, as a scan of all pairs does; so must a query
-// with a box of its own.
+// Small, long and road-sized boxes on a few layers wander, jump, change layer and come and go;
+// every query must return exactly the other boxes on the asked layers that overlap, each once,
+// as a scan of all pairs does; so must a query with a box of its own.
 TEST(OverlapGrid, QueriesMatchAScanOfAllBoxes) {
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> place(-40, 40);
@@ -25,18 +25,25 @@ TEST(OverlapGrid, QueriesMatchAScanOfAllBoxes) {
     return Aabb{c - Vec3{sx, 0.5f, sz}, c + Vec3{sx, 0.5f, sz}};
   };
 
+  std::uniform_int_distribution<int> pickLayer(0, 3);
+  const auto randomLayer = [&] { return pickLayer(rng) == 3 ? 31 : pickLayer(rng); };
+
   OverlapGrid grid;
   std::vector<Aabb> boxes;
+  std::vector<int> layers;
   std::vector<bool> used;
   const auto add = [&] {
     const Aabb box = randomBox();
-    const uint32_t slot = grid.Add(box);
+    const int layer = randomLayer();
+    const uint32_t slot = grid.Add(box, layer);
     if (slot >= boxes.size()) {
       boxes.resize(slot + 1);
+      layers.resize(slot + 1);
       used.resize(slot + 1);
     }
     ASSERT_FALSE(used[slot]) << "a slot in use was handed out again";
     boxes[slot] = box;
+    layers[slot] = layer;
     used[slot] = true;
   };
   for (int i = 0; i < 300; ++i) add();
@@ -49,11 +56,14 @@ TEST(OverlapGrid, QueriesMatchAScanOfAllBoxes) {
       if (roll < 0.5f) {  // a small step, often within its columns
         boxes[slot].min += Vec3{0.3f, 0, -0.2f};
         boxes[slot].max += Vec3{0.3f, 0, -0.2f};
-        grid.Move(slot, boxes[slot]);
+        grid.Move(slot, boxes[slot], layers[slot]);
       } else if (roll < 0.6f) {
         boxes[slot] = randomBox();
-        grid.Move(slot, boxes[slot]);
-      } else if (roll < 0.65f) {
+        grid.Move(slot, boxes[slot], layers[slot]);
+      } else if (roll < 0.63f) {  // the same box on another layer
+        layers[slot] = randomLayer();
+        grid.Move(slot, boxes[slot], layers[slot]);
+      } else if (roll < 0.68f) {
         grid.Remove(slot);
         used[slot] = false;
       }
@@ -62,26 +72,32 @@ TEST(OverlapGrid, QueriesMatchAScanOfAllBoxes) {
 
     for (uint32_t slot = 0; slot < boxes.size(); ++slot) {
       if (!used[slot]) continue;
+      // All layers, or a random subset of the four in use.
+      const uint32_t asked = slot % 3 == 0 ? ~0u : (rng() & 0xFu) | (rng() & 1u) << 31;
       found.clear();
-      grid.Query(slot, found);
+      grid.Query(slot, asked, found);
       std::sort(found.begin(), found.end());
       std::vector<uint32_t> expected;
       for (uint32_t other = 0; other < boxes.size(); ++other) {
-        if (other != slot && used[other] && Overlaps(boxes[slot], boxes[other])) {
+        if (other != slot && used[other] && (asked >> layers[other] & 1u) != 0 &&
+            Overlaps(boxes[slot], boxes[other])) {
           expected.push_back(other);
         }
       }
-      ASSERT_EQ(found, expected) << "round " << round << " slot " << slot;
+      ASSERT_EQ(found, expected) << "round " << round << " slot " << slot << " layers " << asked;
     }
     // A free box (a moving car's reach) finds the same boxes a scan does.
     for (int i = 0; i < 20; ++i) {
       const Aabb probe = randomBox();
+      const uint32_t asked = i % 3 == 0 ? ~0u : (rng() & 0xFu) | (rng() & 1u) << 31;
       found.clear();
-      grid.QueryBox(probe, found);
+      grid.QueryBox(probe, asked, found);
       std::sort(found.begin(), found.end());
       std::vector<uint32_t> expected;
       for (uint32_t other = 0; other < boxes.size(); ++other) {
-        if (used[other] && Overlaps(probe, boxes[other])) expected.push_back(other);
+        if (used[other] && (asked >> layers[other] & 1u) != 0 && Overlaps(probe, boxes[other])) {
+          expected.push_back(other);
+        }
       }
       ASSERT_EQ(found, expected) << "round " << round << " probe " << i;
     }
