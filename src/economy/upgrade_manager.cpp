@@ -259,7 +259,7 @@ void UpgradeManager::RefreshButton(const Ref<Image>& image, Upgrades upgrade) {
   switch (upgrade) {
     case Upgrades::Speed:
       value = txtSpeedVal.get(), price = txtSpeedMoney.get(), maxedText = "Max Speed";
-      if (!offer.maxed) valueText = "x" + FloatText(speedLevels[row].val);
+      if (!offer.maxed) valueText.append("x").append(FloatText(speedLevels[row].val));
       break;
     case Upgrades::Guards:
       value = txtGuardVal.get(), price = txtGuardMoney.get();
