@@ -52,7 +52,7 @@ inline std::string Quote(const std::string& arg) {
 // Runs the built program with `args` and waits for it.
 inline ProgramResult RunProgram(const std::vector<std::string>& args) {
   std::string command = Quote(MOTORCADE_BINARY);
-  for (const auto& a : args) command += " " + Quote(a);
+  for (const auto& a : args) command.append(" ").append(Quote(a));
   command += " 2>&1";
   ProgramResult result;
   FILE* pipe = popen(command.c_str(), "r");
