@@ -3,6 +3,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -280,6 +281,8 @@ struct PhysicsWorld::Impl {
   // may have changed.
   uint64_t bodyEpoch = 0;
   std::size_t parkedCount = 0;
+  std::array<uint32_t, 32> parkedOnLayer{};  // parked bodies by their Bullet layer
+  uint32_t parkedLayers = 0;                 // the layers with a parked body
   bool anyGone = false;
   OverlapGrid grid;
   // What the pair tests read of each collider in the grid, by slot, in dense tables: the small
@@ -434,6 +437,7 @@ struct PhysicsWorld::Impl {
     RemoveBody(b);
     b.parked = true;
     ++parkedCount;
+    if (parkedOnLayer[b.builtLayer]++ == 0) parkedLayers |= 1u << b.builtLayer;
   }
 
   void Unpark(BodyEntry& b) {
@@ -441,17 +445,28 @@ struct PhysicsWorld::Impl {
     b.parked = false;
     b.wake = false;
     --parkedCount;
+    if (--parkedOnLayer[b.builtLayer] == 0) parkedLayers &= ~(1u << b.builtLayer);
   }
 
-  void WakeParkedNear(const physics_detail::Aabb& bounds, const BodyEntry* self) {
+  // The layer a solid collider meets bodies by in Bullet: its body's, or its own object's.
+  int BulletLayer(const ColliderEntry& e) const {
+    return e.body != nullptr ? e.body->builtLayer : placed[e.slot].layer;
+  }
+
+  void WakeParkedNear(const ColliderEntry& e) {
+    // Only parked bodies on layers this collider meets can be touched by it.
+    const int layer = BulletLayer(e);
+    if ((layers.Row(layer) & parkedLayers) == 0) return;
+    const physics_detail::Aabb bounds = shapes[e.slot].Bounds();
     const Vec3 reach{kWakeReach, kWakeReach, kWakeReach};
     candidates.clear();
-    grid.QueryBox({bounds.min - reach, bounds.max + reach}, ~0u,
-                  candidates);  // any layer: waking more is harmless
+    // Every collider layer: a body's colliders may sit on other layers than the body.
+    grid.QueryBox({bounds.min - reach, bounds.max + reach}, ~0u, candidates);
     for (uint32_t slot : candidates) {
       const ColliderEntry* other = entries[slot];
-      if (other != nullptr && !other->isTrigger && other->body != nullptr && other->body != self &&
-          other->body->parked) {
+      if (other != nullptr && !other->isTrigger && other->body != nullptr &&
+          other->body != e.body && other->body->parked &&
+          layers.Meets(layer, other->body->builtLayer)) {
         other->body->wake = true;
       }
     }
@@ -460,7 +475,7 @@ struct PhysicsWorld::Impl {
   // A solid collider leaving the world may have held a parked body up.
   void WakeParkedAround(const ColliderEntry& e) {
     if (!e.inGrid || parkedCount == 0 || e.isTrigger) return;
-    WakeParkedNear(shapes[e.slot].Bounds(), e.body);
+    WakeParkedNear(e);
   }
 
   // Solid colliders that moved this step (cars, awake bodies, walls moved by code) call parked
@@ -470,7 +485,7 @@ struct PhysicsWorld::Impl {
     for (uint32_t slot : moved) {
       const ColliderEntry* e = entries[slot];
       if (e == nullptr || e->isTrigger || (e->body != nullptr && e->body->parked)) continue;
-      WakeParkedNear(shapes[slot].Bounds(), e->body);
+      WakeParkedNear(*e);
     }
   }
 
