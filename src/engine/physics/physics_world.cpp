@@ -153,6 +153,7 @@ struct ColliderEntry {
   uint64_t id = 0;
   bool live = false;       // active and enabled: wanted in the world
   bool rejoins = false;    // left the world since the last step: test all its pairs again
+  bool listed = false;     // in the world's list of colliders the next sync visits
   bool isTrigger = false;  // as of the last step
   int layer = 0;           // its object's layer, as of the last step
   ColliderShape builtShape;
@@ -274,7 +275,12 @@ struct PhysicsWorld::Impl {
   LayerFilter filter{layers};
 
   std::vector<std::unique_ptr<ColliderEntry>> colliders;  // creation order
-  std::vector<std::unique_ptr<BodyEntry>> bodies;         // creation order
+  // The colliders each sync visits, in creation order: the live ones and those that left the
+  // world since the last sync. A collider switched off (a ragdoll's limb until it falls) costs
+  // nothing once its leaving is done. `joining` holds the ones switched on since the last sync.
+  std::vector<ColliderEntry*> syncList;
+  std::vector<ColliderEntry*> joining;
+  std::vector<std::unique_ptr<BodyEntry>> bodies;  // creation order
   uint64_t nextId = 1;
   uint32_t stamp = 0;  // counts the steps synced; only equality with the current one matters
   // Changes when a body joins, leaves or is switched on or off: which body carries a collider
@@ -387,6 +393,9 @@ struct PhysicsWorld::Impl {
       if (e->body) e->body->dirty = true;
       if (e->shape) retired.push_back(std::move(e->shape));
     }
+    const auto gone = [](const ColliderEntry* e) { return e->collider == nullptr; };
+    std::erase_if(syncList, gone);
+    std::erase_if(joining, gone);
     std::erase_if(colliders, [](const auto& e) { return e->collider == nullptr; });
     // One pass over the colliders for all the bodies gone: a crowd knocked down loses
     // several bodies a step, and a pass per body cost the number of colliders each.
@@ -515,11 +524,26 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // Brings the colliders switched on since the last sync into the list, in creation order.
+  void ListJoining() {
+    if (joining.empty()) return;
+    const auto byId = [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; };
+    std::sort(joining.begin(), joining.end(), byId);
+    std::vector<ColliderEntry*> merged;
+    merged.reserve(syncList.size() + joining.size());
+    std::merge(syncList.begin(), syncList.end(), joining.begin(), joining.end(),
+               std::back_inserter(merged), byId);
+    syncList.swap(merged);
+    joining.clear();
+  }
+
   void SyncColliders() {
     ++stamp;
     moved.clear();
     for (auto& b : bodies) b->members.clear();
-    for (auto& entry : colliders) {
+    ListJoining();
+    bool anyLeft = false;
+    for (ColliderEntry* entry : syncList) {
       ColliderEntry& e = *entry;
       if (!e.live) {
         if (e.inWorld) RemoveObject(e);
@@ -527,6 +551,8 @@ struct PhysicsWorld::Impl {
         LeaveGrid(e);
         if (e.body) e.body->dirty = true;
         e.body = nullptr;
+        e.listed = false;  // nothing more to do until it is switched on again
+        anyLeft = true;
         continue;
       }
       const Collider& c = *e.collider;
@@ -616,6 +642,7 @@ struct PhysicsWorld::Impl {
       }
       if (e.refreshSteps > 0) --e.refreshSteps;
     }
+    if (anyLeft) std::erase_if(syncList, [](const ColliderEntry* e) { return !e->listed; });
   }
 
   // This step's overlapping pairs that involve a moved collider, each once. A pair of two
@@ -861,6 +888,10 @@ void PhysicsWorld::Register(Collider& collider) {
 void PhysicsWorld::SetLive(Collider& collider, bool live) {
   if (!collider.entry_) return;
   collider.entry_->live = live;
+  if (live && !collider.entry_->listed) {
+    collider.entry_->listed = true;
+    impl_->joining.push_back(collider.entry_);
+  }
   // Leaving the world ends its overlaps, so meeting again (even before the next step) begins
   // anew: its pairs are all tested again when it is back.
   if (!live) {
