@@ -325,6 +325,8 @@ def templates():
         comp("BoxCollider", {"isTrigger": True, "center": [0, 0.8, 0], "size": [1.2, 1.6, 1.2]}),
     ], children=[shape("Coin", "Cylinder", (0, 0.8, 0), (0.8, 0.08, 0.8), (1.0, 0.82, 0.1),
                        rotation=(90, 0, 0))])
+    # The HUD is the same in every level: one template, read and validated once.
+    out["templates/ui/hud.json"] = hud()
     out["templates/props/barrier.json"] = obj("Barrier", components=[
         comp("Barrier"), comp("BoxCollider", {"isTrigger": True, "size": [1, 1, 1]}),
         comp("MeshRenderer", {"shape": "Box", "color": [0.95, 0.95, 0.95, 1]})])
@@ -563,7 +565,7 @@ def level_scene(index, p):
                                                      "canFollow": True})]))
     objects.append(obj("Sun", rotation=(50, -30, 0), components=[
         comp("Light", {"type": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 1})]))
-    objects.append(hud())
+    objects.append({"template": "templates/ui/hud.json", "name": "HUD"})
 
     # The street: the road the autopilot reads, its ground, sidewalks and buildings.
     objects.append(obj("Road", position=(0, -0.05, road_len / 2 - 20),
