@@ -10,7 +10,6 @@
 namespace motorcade {
 namespace {
 const std::string kNoState;
-
 }  // namespace
 
 void Animator::Warn(const std::string& what) const {

@@ -100,7 +100,7 @@ class Animator : public Component {
 
   friend class AnimationSystem;
 
-  // The parameters' values as bits (the first 64), and whether they fit.
+  // The values of the first 64 parameters as bits (bit i: parameter i).
   [[nodiscard]] uint64_t ParameterBits() const;
 
   int current_ = -1;

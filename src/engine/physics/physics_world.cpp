@@ -228,6 +228,7 @@ btDefaultCollisionConstructionInfo PoolSizes() {
   return info;
 }
 }  // namespace
+
 // Bullet pairs two objects only when their groups and masks agree and their layers (kept in the
 // objects' second user index) meet.
 class LayerFilter : public btOverlapFilterCallback {
@@ -714,6 +715,15 @@ struct PhysicsWorld::Impl {
     b.builtLayer = layer;
   }
 
+  // Game code has not touched the body since its resting pose was written: not moved or turned
+  // it (`p`, `q`: its transform now), set a velocity, pushed it or changed its constraints or
+  // gravity.
+  static bool LeftAlone(const BodyEntry& b, const Rigidbody& rb, Vec3 p, Quat q) {
+    return rb.constraints == b.builtConstraints && rb.useGravity == b.builtGravity &&
+           p == b.writtenPosition && q == b.writtenRotation && rb.velocity_ == Vec3::Zero() &&
+           rb.angularVelocity_ == Vec3::Zero() && rb.pendingForce_ == Vec3::Zero();
+  }
+
   void SyncBodies(float step) {
     for (auto& entry : bodies) {
       BodyEntry& b = *entry;
@@ -734,13 +744,11 @@ struct PhysicsWorld::Impl {
       const float mass = std::max(rb.mass, Rigidbody::kMinMass);
       if (b.parked) {
         const Transform& t = rb.transform();
-        const bool untouched =
-            !b.wake && !b.dirty && !kinematic && mass == b.builtMass &&
-            rb.constraints == b.builtConstraints && rb.useGravity == b.builtGravity &&
-            rb.gameObject().layer() == b.builtLayer && t.position() == b.writtenPosition &&
-            t.rotation() == b.writtenRotation && rb.velocity_ == Vec3::Zero() &&
-            rb.angularVelocity_ == Vec3::Zero() && rb.pendingForce_ == Vec3::Zero();
-        if (untouched) continue;
+        if (!b.wake && !b.dirty && !kinematic && mass == b.builtMass &&
+            rb.gameObject().layer() == b.builtLayer &&
+            LeftAlone(b, rb, t.position(), t.rotation())) {
+          continue;
+        }
         Unpark(b);  // rebuilt below, awake
       }
       // A body meets by its own object's layer, whatever the layers of the colliders it carries.
@@ -755,12 +763,7 @@ struct PhysicsWorld::Impl {
       const Quat q = t.rotation();
       b.stepStartPosition = p;
       // A sleeping body nothing has touched since it fell asleep stays as Bullet has it.
-      if (!kinematic && !body.isActive() && b.sleepWritten &&
-          rb.constraints == b.builtConstraints && rb.useGravity == b.builtGravity &&
-          p == b.writtenPosition && q == b.writtenRotation && rb.velocity_ == Vec3::Zero() &&
-          rb.angularVelocity_ == Vec3::Zero() && rb.pendingForce_ == Vec3::Zero()) {
-        continue;
-      }
+      if (!kinematic && !body.isActive() && b.sleepWritten && LeftAlone(b, rb, p, q)) continue;
       body.setLinearFactor(LinearFactor(rb.constraints));
       body.setAngularFactor(AngularFactor(rb.constraints));
       body.setGravity(rb.useGravity && !kinematic ? ToBt(kGravity) : btVector3(0, 0, 0));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/ref.h"
+#include "engine/physics/layer_matrix.h"
 #include "engine/scene/transform.h"
 
 namespace motorcade {
@@ -31,7 +32,7 @@ class GameObject {
 
   // The physics layer, 0 to kLayerCount - 1: the world's layer matrix says which layers' colliders
   // and bodies meet. Changing it takes effect at the next physics step.
-  static constexpr int kLayerCount = 32;
+  static constexpr int kLayerCount = LayerMatrix::kLayerCount;
   [[nodiscard]] int layer() const { return layer_; }
   // Throws std::out_of_range for a layer outside 0 to kLayerCount - 1.
   void SetLayer(int layer);

@@ -261,8 +261,7 @@ void Scene::FlushDestroyed() {
       deleted.push_back(c);
     }
     UnlistDeleted();
-    components.swap(deleted);
-    for (Component* c : components) {
+    for (Component* c : deleted) {
       auto& owned = c->gameObject().components_;
       std::erase_if(owned, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
