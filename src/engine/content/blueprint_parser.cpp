@@ -4,9 +4,20 @@
 
 #include "engine/content/content_error.h"
 #include "engine/content/content_library.h"
+#include "engine/physics/layer_matrix.h"
 #include "engine/scene/component.h"
 
 namespace motorcade {
+
+bool IsPhysicsLayer(const nlohmann::json& value) {
+  return value.is_number_integer() && value.get<int64_t>() >= 0 &&
+         value.get<int64_t>() < LayerMatrix::kLayerCount;
+}
+
+std::string PhysicsLayerExpected() {
+  return "expected a physics layer: an integer from 0 to " +
+         std::to_string(LayerMatrix::kLayerCount - 1);
+}
 namespace {
 
 // Authored trees are a few levels deep; the limit keeps a hostile file from exhausting the stack.
@@ -141,11 +152,7 @@ void BlueprintParser::ParseHeader(const nlohmann::json& def, const Pointer& at,
   }
   if (def.contains("layer")) {
     const auto& layer = def["layer"];
-    if (!layer.is_number_integer() || layer.get<int64_t>() < 0 ||
-        layer.get<int64_t>() >= GameObject::kLayerCount) {
-      Refuse(at / "layer", "expected a physics layer: an integer from 0 to " +
-                               std::to_string(GameObject::kLayerCount - 1));
-    }
+    if (!IsPhysicsLayer(layer)) Refuse(at / "layer", PhysicsLayerExpected());
     node.layer = layer.get<int>();
   }
   if (def.contains("active")) {

@@ -14,6 +14,12 @@ namespace motorcade {
 
 class ContentLibrary;
 
+// A physics layer as content files write it: an integer from 0 to LayerMatrix::kLayerCount - 1.
+// Scene and template objects and physics.json's layer pairs are read with the same rule.
+[[nodiscard]] bool IsPhysicsLayer(const nlohmann::json& value);
+// What a refusal of a value that is not a layer says was expected.
+[[nodiscard]] std::string PhysicsLayerExpected();
+
 // Turns one scene or template file into a Blueprint, refusing it at the first value that is not
 // as expected. First the object tree is laid out (template instances expanded, their overrides
 // applied), then every authored field is read by its codec into a detached component, so that

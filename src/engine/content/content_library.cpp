@@ -216,12 +216,8 @@ LayerMatrix ContentLibrary::ReadLayers() const {
     if (!pair.is_array() || pair.size() != 2)
       throw ContentError(kPhysicsFile, (at / i).to_string(), "expected a layer pair [a, b]");
     for (std::size_t k = 0; k < 2; ++k) {
-      const auto& layer = pair[k];
-      if (!layer.is_number_integer() || layer.get<int64_t>() < 0 ||
-          layer.get<int64_t>() >= LayerMatrix::kLayerCount)
-        throw ContentError(kPhysicsFile, (at / i / k).to_string(),
-                           "expected a physics layer: an integer from 0 to " +
-                               std::to_string(LayerMatrix::kLayerCount - 1));
+      if (!IsPhysicsLayer(pair[k]))
+        throw ContentError(kPhysicsFile, (at / i / k).to_string(), PhysicsLayerExpected());
     }
     layers.SetMeets(pair[0].get<int>(), pair[1].get<int>(), false);
   }
