@@ -530,11 +530,8 @@ struct PhysicsWorld::Impl {
     if (joining.empty()) return;
     const auto byId = [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; };
     std::sort(joining.begin(), joining.end(), byId);
-    std::vector<ColliderEntry*> merged;
-    merged.reserve(syncList.size() + joining.size());
-    std::merge(syncList.begin(), syncList.end(), joining.begin(), joining.end(),
-               std::back_inserter(merged), byId);
-    syncList.swap(merged);
+    const auto first = syncList.insert(syncList.end(), joining.begin(), joining.end());
+    std::inplace_merge(syncList.begin(), first, syncList.end(), byId);
     joining.clear();
   }
 
