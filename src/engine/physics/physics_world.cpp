@@ -177,10 +177,10 @@ struct ColliderEntry {
   btTransform poseInBody = btTransform::getIdentity();
 
   // What the last sync read, so that a collider nothing has touched since is passed over: its
-  // transform's pose version, its centre and shape fields, and the world's body epoch.
+  // transform's pose version and its centre and shape fields. Cleared when a body joins, leaves
+  // or is switched on or off at or above its object, which may change the body carrying it.
   bool synced = false;
   uint64_t seenPoseVersion = 0;
-  uint64_t seenBodyEpoch = 0;
   Vec3 seenCenter;
   ColliderShape seenLocal;
 };
@@ -189,6 +189,9 @@ struct BodyEntry {
   Rigidbody* rigidbody = nullptr;  // null once the component is gone
   uint64_t id = 0;
   bool live = false;
+  // In the list of bodies each step visits. A body switched off, or kinematic without solid
+  // colliders, leaves it once Bullet has let it go, and is listed again when that changes.
+  bool listed = false;
   std::unique_ptr<btRigidBody> body;
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;  // the shape of a body without solid colliders
@@ -282,15 +285,21 @@ struct PhysicsWorld::Impl {
   std::vector<ColliderEntry*> syncList;
   std::vector<ColliderEntry*> joining;
   std::vector<std::unique_ptr<BodyEntry>> bodies;  // creation order
+  // The bodies each step visits, in creation order, and those listed since the last step.
+  std::vector<BodyEntry*> stepBodies;
+  std::vector<BodyEntry*> joiningBodies;
+  // Entries of components gone since the last step, dropped before it. Their records are freed
+  // in one pass once they are half of all records, so that a crowd losing a few bodies each
+  // step does not pay for the whole scene every time.
+  std::vector<ColliderEntry*> goneColliders;
+  std::vector<BodyEntry*> goneBodies;
+  std::size_t freedColliders = 0;  // records of gone colliders not yet freed
+  std::size_t freedBodies = 0;
   uint64_t nextId = 1;
   uint32_t stamp = 0;  // counts the steps synced; only equality with the current one matters
-  // Changes when a body joins, leaves or is switched on or off: which body carries a collider
-  // may have changed.
-  uint64_t bodyEpoch = 0;
   std::size_t parkedCount = 0;
   std::array<uint32_t, 32> parkedOnLayer{};  // parked bodies by their Bullet layer
   uint32_t parkedLayers = 0;                 // the layers with a parked body
-  bool anyGone = false;
   OverlapGrid grid;
   // What the pair tests read of each collider in the grid, by slot, in dense tables: the small
   // part read for every candidate apart from the shape read for the few whose bounds overlap.
@@ -384,37 +393,63 @@ struct PhysicsWorld::Impl {
   }
 
   void DropGone() {
-    if (!anyGone) return;
-    anyGone = false;
-    for (auto& e : colliders) {
-      if (e->collider != nullptr) continue;
+    if (goneColliders.empty() && goneBodies.empty()) return;
+    for (ColliderEntry* e : goneColliders) {
       if (e->inWorld) RemoveObject(*e);
       WakeParkedAround(*e);
       LeaveGrid(*e);
       if (e->body) e->body->dirty = true;
       if (e->shape) retired.push_back(std::move(e->shape));
     }
-    const auto gone = [](const ColliderEntry* e) { return e->collider == nullptr; };
-    std::erase_if(syncList, gone);
-    std::erase_if(joining, gone);
-    std::erase_if(colliders, [](const auto& e) { return e->collider == nullptr; });
-    // One pass over the colliders for all the bodies gone: a crowd knocked down loses
-    // several bodies a step, and a pass per body cost the number of colliders each.
-    std::vector<const BodyEntry*> goneBodies;
-    for (auto& b : bodies) {
-      if (b->rigidbody != nullptr) continue;
+    // A body's solid colliders are exactly those the last sync listed as its members.
+    for (BodyEntry* b : goneBodies) {
       if (b->inWorld) RemoveBody(*b);
       Unpark(*b);
-      goneBodies.push_back(b.get());
-    }
-    if (goneBodies.empty()) return;
-    std::sort(goneBodies.begin(), goneBodies.end());
-    for (auto& e : colliders) {
-      if (e->body && std::binary_search(goneBodies.begin(), goneBodies.end(), e->body)) {
-        e->body = nullptr;
+      for (ColliderEntry* m : b->members) {
+        if (m->body == b) m->body = nullptr;
       }
     }
-    std::erase_if(bodies, [](const auto& b) { return b->rigidbody == nullptr; });
+    DropFromList(syncList, goneColliders);
+    DropFromList(joining, goneColliders);
+    DropFromList(stepBodies, goneBodies);
+    DropFromList(joiningBodies, goneBodies);
+    freedColliders += goneColliders.size();
+    freedBodies += goneBodies.size();
+    goneColliders.clear();
+    goneBodies.clear();
+    if (2 * freedColliders >= colliders.size()) {
+      std::erase_if(colliders, [](const auto& e) { return e->collider == nullptr; });
+      freedColliders = 0;
+    }
+    if (2 * freedBodies >= bodies.size()) {
+      std::erase_if(bodies, [](const auto& b) { return b->rigidbody == nullptr; });
+      freedBodies = 0;
+    }
+  }
+
+  // Removes the entries `gone` from `list`, comparing addresses only: the list's entries are
+  // not read.
+  template <class Entry>
+  static void DropFromList(std::vector<Entry*>& list, std::vector<Entry*>& gone) {
+    if (gone.empty() || list.empty()) return;
+    std::sort(gone.begin(), gone.end());
+    std::erase_if(list,
+                  [&gone](Entry* e) { return std::binary_search(gone.begin(), gone.end(), e); });
+  }
+
+  // Lists a body for the next step's visit.
+  void ListBody(BodyEntry& b) {
+    if (b.listed) return;
+    b.listed = true;
+    joiningBodies.push_back(&b);
+  }
+
+  // A body joined, left or was switched on or off: the colliders at and below its object may
+  // now be carried by another body, so the next sync reads them in full.
+  static void CarriersChanged(const Rigidbody& rb) {
+    for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true)) {
+      if (c->entry_ != nullptr) c->entry_->synced = false;
+    }
   }
 
   // Places a collider whose pose, shape or trigger flag changed (or that joined) in the grid and
@@ -507,7 +542,7 @@ struct PhysicsWorld::Impl {
         c.gameObject().layer() != e.layer) {
       return false;
     }
-    if (t.poseVersion() != e.seenPoseVersion || e.seenBodyEpoch != bodyEpoch) return false;
+    if (t.poseVersion() != e.seenPoseVersion) return false;
     if (!SameBits(c.center, e.seenCenter) ||
         !SameBits(LocalShapeOf(c, e.seenLocal.kind), e.seenLocal)) {
       return false;
@@ -518,28 +553,36 @@ struct PhysicsWorld::Impl {
 
   // The part of a sync that an unchanged collider still needs.
   void KeepUnchanged(ColliderEntry& e) {
-    if (e.body) e.body->members.push_back(&e);
+    if (e.body) AddMember(*e.body, e);
     if (e.inWorld && e.refreshSteps > 0) {
       world.updateSingleAabb(e.object.get());
       --e.refreshSteps;
     }
   }
 
-  // Brings the colliders switched on since the last sync into the list, in creation order.
-  void ListJoining() {
+  void AddMember(BodyEntry& b, ColliderEntry& e) {
+    b.members.push_back(&e);
+    ListBody(b);
+  }
+
+  // Brings the entries listed since the last visit into `list`, in creation order.
+  template <class Entry>
+  static void ListJoining(std::vector<Entry*>& list, std::vector<Entry*>& joining) {
     if (joining.empty()) return;
-    const auto byId = [](const ColliderEntry* a, const ColliderEntry* b) { return a->id < b->id; };
+    const auto byId = [](const Entry* a, const Entry* b) { return a->id < b->id; };
     std::sort(joining.begin(), joining.end(), byId);
-    const auto first = syncList.insert(syncList.end(), joining.begin(), joining.end());
-    std::inplace_merge(syncList.begin(), first, syncList.end(), byId);
+    const auto first = list.insert(list.end(), joining.begin(), joining.end());
+    std::inplace_merge(list.begin(), first, list.end(), byId);
     joining.clear();
   }
 
   void SyncColliders() {
     ++stamp;
     moved.clear();
-    for (auto& b : bodies) b->members.clear();
-    ListJoining();
+    // Bodies not listed carry no solid collider.
+    for (BodyEntry* b : stepBodies) b->members.clear();
+    for (BodyEntry* b : joiningBodies) b->members.clear();
+    ListJoining(syncList, joining);
     bool anyLeft = false;
     for (ColliderEntry* entry : syncList) {
       ColliderEntry& e = *entry;
@@ -611,12 +654,11 @@ struct PhysicsWorld::Impl {
           e.poseInBody = inBody;
           body->dirty = true;
         }
-        body->members.push_back(&e);
+        AddMember(*body, e);
       }
 
       e.synced = true;
       e.seenPoseVersion = t.poseVersion();
-      e.seenBodyEpoch = bodyEpoch;
       e.seenCenter = c.center;
       e.seenLocal = c.LocalShape();
 
@@ -722,20 +764,20 @@ struct PhysicsWorld::Impl {
   }
 
   void SyncBodies(float step) {
-    for (auto& entry : bodies) {
+    ListJoining(stepBodies, joiningBodies);
+    bool anyLeft = false;
+    for (BodyEntry* entry : stepBodies) {
       BodyEntry& b = *entry;
-      if (!b.live) {
-        if (b.inWorld) RemoveBody(b);
-        Unpark(b);
-        continue;
-      }
       Rigidbody& rb = *b.rigidbody;
       const bool kinematic = rb.isKinematic;
       // A kinematic body without solid colliders pushes nothing and is moved by its transform
-      // alone: Bullet need not know it (its trigger colliders are the world's own).
-      if (kinematic && b.members.empty()) {
+      // alone: Bullet need not know it (its trigger colliders are the world's own). Like a body
+      // switched off, it leaves the list until it is switched, switched on or given a collider.
+      if (!b.live || (kinematic && b.members.empty())) {
         if (b.inWorld) RemoveBody(b);
         Unpark(b);
+        b.listed = false;
+        anyLeft = true;
         continue;
       }
       const float mass = std::max(rb.mass, Rigidbody::kMinMass);
@@ -790,10 +832,11 @@ struct PhysicsWorld::Impl {
       if (rb.pendingForce_ != Vec3::Zero()) body.applyCentralForce(ToBt(rb.pendingForce_));
       rb.pendingForce_ = Vec3::Zero();
     }
+    if (anyLeft) std::erase_if(stepBodies, [](const BodyEntry* b) { return !b->listed; });
   }
 
   void WriteBack() {
-    for (auto& entry : bodies) {
+    for (BodyEntry* entry : stepBodies) {
       BodyEntry& b = *entry;
       if (!b.live || !b.inWorld || b.builtKinematic) continue;
       Rigidbody& rb = *b.rigidbody;
@@ -904,8 +947,8 @@ void PhysicsWorld::Unregister(Collider& collider) {
   if (!collider.entry_) return;
   SetLive(collider, false);
   collider.entry_->collider = nullptr;
+  impl_->goneColliders.push_back(collider.entry_);
   collider.entry_ = nullptr;
-  impl_->anyGone = true;
 }
 
 void PhysicsWorld::Register(Rigidbody& body) {
@@ -913,23 +956,29 @@ void PhysicsWorld::Register(Rigidbody& body) {
   entry->rigidbody = &body;
   entry->id = impl_->nextId++;
   body.entry_ = entry.get();
+  impl_->ListBody(*entry);
   impl_->bodies.push_back(std::move(entry));
-  ++impl_->bodyEpoch;
+  Impl::CarriersChanged(body);
 }
 
 void PhysicsWorld::SetLive(Rigidbody& body, bool live) {
   if (!body.entry_) return;
   body.entry_->live = live;
-  ++impl_->bodyEpoch;
+  impl_->ListBody(*body.entry_);
+  Impl::CarriersChanged(body);
 }
 
 void PhysicsWorld::Unregister(Rigidbody& body) {
   if (!body.entry_) return;
+  Impl::CarriersChanged(body);
   body.entry_->live = false;
   body.entry_->rigidbody = nullptr;
+  impl_->goneBodies.push_back(body.entry_);
   body.entry_ = nullptr;
-  impl_->anyGone = true;
-  ++impl_->bodyEpoch;
+}
+
+void PhysicsWorld::KinematicSwitched(Rigidbody& body) {
+  if (body.entry_) impl_->ListBody(*body.entry_);
 }
 
 void PhysicsWorld::OnPhysics(float dt) {

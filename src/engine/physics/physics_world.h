@@ -38,6 +38,7 @@ class PhysicsWorld : public SceneSystem {
  private:
   friend class Collider;
   friend class Rigidbody;
+  friend class KinematicSwitch;
 
   // Membership changes: recorded at once, applied to the solver before the next step.
   void Register(Collider& collider);
@@ -46,6 +47,7 @@ class PhysicsWorld : public SceneSystem {
   void Register(Rigidbody& body);
   void SetLive(Rigidbody& body, bool live);
   void Unregister(Rigidbody& body);
+  void KinematicSwitched(Rigidbody& body);
 
   void RunStep();
   void DeliverTriggerBegins();

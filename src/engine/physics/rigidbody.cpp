@@ -7,6 +7,14 @@
 
 namespace motorcade {
 
+KinematicSwitch& KinematicSwitch::operator=(bool on) {
+  if (on != on_) {
+    on_ = on;
+    if (body_.world_ != nullptr) body_.world_->KinematicSwitched(body_);
+  }
+  return *this;
+}
+
 Vec3 Rigidbody::FreezeLinear(Vec3 v) const {
   if (HasFlag(constraints, RigidbodyConstraints::FreezePositionX)) v.x = 0;
   if (HasFlag(constraints, RigidbodyConstraints::FreezePositionY)) v.y = 0;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "engine/core/field_codec.h"
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
 
@@ -34,6 +35,24 @@ enum class RigidbodyConstraints : int32_t {
   return (static_cast<int32_t>(set) & static_cast<int32_t>(flag)) == static_cast<int32_t>(flag);
 }
 
+class Rigidbody;
+
+// Whether a rigid body follows its transform instead of the solver: read and assigned like a
+// bool. Switching it tells the physics world, which leaves a kinematic body without solid
+// colliders out of its steps until something about it changes.
+class KinematicSwitch {
+ public:
+  explicit KinematicSwitch(Rigidbody& body) : body_(body) {}
+  KinematicSwitch(const KinematicSwitch&) = delete;
+  KinematicSwitch& operator=(const KinematicSwitch& other) { return *this = other.on_; }
+  KinematicSwitch& operator=(bool on);
+  operator bool() const { return on_; }  // NOLINT(google-explicit-constructor): reads as a bool
+
+ private:
+  Rigidbody& body_;
+  bool on_ = false;
+};
+
 enum class ForceMode {
   Force,    // newtons, applied over the next physics step
   Impulse,  // newton-seconds, applied at once
@@ -46,10 +65,10 @@ enum class ForceMode {
 // The tuning fields may change at any time; the world applies them before its next step.
 class Rigidbody : public Component {
  public:
-  float mass = 1.0f;         // kilograms
-  bool isKinematic = false;  // follows its transform instead of the solver
-  bool useGravity = true;    // falls at 9.81 units per second squared
-  float drag = 0.0f;         // per second: v <- v / (1 + drag * dt) each physics step
+  float mass = 1.0f;                   // kilograms
+  KinematicSwitch isKinematic{*this};  // follows its transform instead of the solver
+  bool useGravity = true;              // falls at 9.81 units per second squared
+  float drag = 0.0f;                   // per second: v <- v / (1 + drag * dt) each physics step
   RigidbodyConstraints constraints = RigidbodyConstraints::None;
   // Masses below this are raised to it (a zero mass would make the body immovable).
   static constexpr float kMinMass = 1e-4f;  // kilograms
@@ -74,11 +93,24 @@ class Rigidbody : public Component {
 
  private:
   friend class PhysicsWorld;
+  friend class KinematicSwitch;
   PhysicsWorld* world_ = nullptr;
   physics_detail::BodyEntry* entry_ = nullptr;  // the world's record of this body
   Vec3 velocity_;
   Vec3 angularVelocity_;
   Vec3 pendingForce_;  // newtons, for the next step
+};
+
+// Scene files set the switch as a bool.
+template <>
+struct FieldCodec<KinematicSwitch> {
+  static std::string TypeName() { return FieldCodec<bool>::TypeName(); }
+  static void Read(const nlohmann::json& v, KinematicSwitch& out, FieldReader& r) {
+    bool on = false;
+    FieldCodec<bool>::Read(v, on, r);
+    out = on;
+  }
+  static nlohmann::json Write(bool v) { return FieldCodec<bool>::Write(v); }
 };
 
 }  // namespace motorcade

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <string>
 #include <ostream>
+#include <string>
 
 #include "engine/physics/physics_fixture.h"
 
@@ -207,6 +207,23 @@ TEST_F(RigidbodyTest, SwitchingKinematicAtRunTime) {
   torsoBox.SetEnabled(true);
   Frames(120);
   EXPECT_NEAR(torso.transform().position().y, 0.3f, 0.1f);
+}
+
+// A kinematic body without colliders stands outside the solver's steps; switching it to
+// dynamic alone (no collider switched on with it) must bring it back, and it falls.
+TEST_F(RigidbodyTest, BodyWithoutCollidersSwitchedToDynamicFalls) {
+  GameObject& limb = Object("limb", {0, 2, 0});
+  Rigidbody& body = Body(limb);
+  body.isKinematic = true;
+  Frames(30);
+  EXPECT_EQ(limb.transform().position().y, 2.0f);
+  body.isKinematic = false;
+  Frames(30);
+  EXPECT_LT(limb.transform().position().y, 1.0f);
+  body.isKinematic = true;
+  const float held = limb.transform().position().y;
+  Frames(30);
+  EXPECT_EQ(limb.transform().position().y, held);
 }
 
 // A crate at rest on the road falls asleep (and after a while leaves the solver's world
