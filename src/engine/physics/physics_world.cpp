@@ -209,6 +209,7 @@ struct BodyEntry {
   bool sleepWritten = false;  // asleep, and its resting pose is written to the transform
   int asleepSteps = 0;        // steps since that write
   bool parked = false;        // out of Bullet until something disturbs it
+  std::vector<uint32_t> parkedSlots;  // its solid colliders' slots in the world's parked grid
   bool wake = false;          // a solid collider came near: rejoin before the next step
   Vec3 stepStartPosition;
 };
@@ -301,6 +302,10 @@ struct PhysicsWorld::Impl {
   std::array<uint32_t, 32> parkedOnLayer{};  // parked bodies by their Bullet layer
   uint32_t parkedLayers = 0;                 // the layers with a parked body
   OverlapGrid grid;
+  // The solid colliders of parked bodies, on their bodies' layers, as they lay when parked: what
+  // a moving collider may wake. The body owning each slot.
+  OverlapGrid parkedGrid;
+  std::vector<BodyEntry*> parkedOwners;
   // What the pair tests read of each collider in the grid, by slot, in dense tables: the small
   // part read for every candidate apart from the shape read for the few whose bounds overlap.
   struct Placed {
@@ -483,6 +488,13 @@ struct PhysicsWorld::Impl {
     b.parked = true;
     ++parkedCount;
     if (parkedOnLayer[b.builtLayer]++ == 0) parkedLayers |= 1u << b.builtLayer;
+    for (const ColliderEntry* m : b.members) {
+      if (!m->inGrid) continue;
+      const uint32_t slot = parkedGrid.Add(shapes[m->slot].Bounds(), b.builtLayer);
+      if (parkedOwners.size() <= slot) parkedOwners.resize(slot + 1);
+      parkedOwners[slot] = &b;
+      b.parkedSlots.push_back(slot);
+    }
   }
 
   void Unpark(BodyEntry& b) {
@@ -491,6 +503,8 @@ struct PhysicsWorld::Impl {
     b.wake = false;
     --parkedCount;
     if (--parkedOnLayer[b.builtLayer] == 0) parkedLayers &= ~(1u << b.builtLayer);
+    for (uint32_t slot : b.parkedSlots) parkedGrid.Remove(slot);
+    b.parkedSlots.clear();
   }
 
   // The layer a solid collider meets bodies by in Bullet: its body's, or its own object's.
@@ -500,20 +514,14 @@ struct PhysicsWorld::Impl {
 
   void WakeParkedNear(const ColliderEntry& e) {
     // Only parked bodies on layers this collider meets can be touched by it.
-    const int layer = BulletLayer(e);
-    if ((layers.Row(layer) & parkedLayers) == 0) return;
+    const uint32_t meets = layers.Row(BulletLayer(e));
+    if ((meets & parkedLayers) == 0) return;
     const physics_detail::Aabb bounds = shapes[e.slot].Bounds();
     const Vec3 reach{kWakeReach, kWakeReach, kWakeReach};
     candidates.clear();
-    // Every collider layer: a body's colliders may sit on other layers than the body.
-    grid.QueryBox({bounds.min - reach, bounds.max + reach}, ~0u, candidates);
+    parkedGrid.QueryBox({bounds.min - reach, bounds.max + reach}, meets, candidates);
     for (uint32_t slot : candidates) {
-      const ColliderEntry* other = entries[slot];
-      if (other != nullptr && !other->isTrigger && other->body != nullptr &&
-          other->body != e.body && other->body->parked &&
-          layers.Meets(layer, other->body->builtLayer)) {
-        other->body->wake = true;
-      }
+      if (parkedOwners[slot] != e.body) parkedOwners[slot]->wake = true;
     }
   }
 
