@@ -150,6 +150,7 @@ struct BodyEntry;
 
 struct ColliderEntry {
   Collider* collider = nullptr;  // null once the component is gone
+  const GameObject* owner = nullptr;  // the collider's object, for reading ahead
   uint64_t id = 0;
   bool live = false;       // active and enabled: wanted in the world
   bool rejoins = false;    // left the world since the last step: test all its pairs again
@@ -584,6 +585,23 @@ struct PhysicsWorld::Impl {
     joining.clear();
   }
 
+  // A crowd's colliders are far apart in memory and each is read once a step: the loads of the
+  // entry, then its component and object, are started a few colliders ahead so that they
+  // overlap instead of waiting on each other.
+  void PrefetchAhead(std::size_t i) const {
+    constexpr std::size_t kEntryAhead = 8;
+    constexpr std::size_t kComponentAhead = 4;
+    if (i + kEntryAhead < syncList.size()) __builtin_prefetch(syncList[i + kEntryAhead]);
+    if (i + kComponentAhead < syncList.size()) {
+      const ColliderEntry& ahead = *syncList[i + kComponentAhead];
+      if (ahead.collider != nullptr) {
+        __builtin_prefetch(ahead.collider);
+        __builtin_prefetch(ahead.owner);
+        __builtin_prefetch(&ahead.owner->transform());
+      }
+    }
+  }
+
   void SyncColliders() {
     ++stamp;
     moved.clear();
@@ -592,8 +610,9 @@ struct PhysicsWorld::Impl {
     for (BodyEntry* b : joiningBodies) b->members.clear();
     ListJoining(syncList, joining);
     bool anyLeft = false;
-    for (ColliderEntry* entry : syncList) {
-      ColliderEntry& e = *entry;
+    for (std::size_t i = 0; i < syncList.size(); ++i) {
+      PrefetchAhead(i);
+      ColliderEntry& e = *syncList[i];
       if (!e.live) {
         if (e.inWorld) RemoveObject(e);
         WakeParkedAround(e);
@@ -930,6 +949,7 @@ std::size_t PhysicsWorld::awakeBodyCount() const {
 void PhysicsWorld::Register(Collider& collider) {
   auto entry = std::make_unique<ColliderEntry>();
   entry->collider = &collider;
+  entry->owner = &collider.gameObject();
   entry->id = impl_->nextId++;
   collider.entry_ = entry.get();
   collider.creationId_ = entry->id;
