@@ -148,42 +148,43 @@ namespace physics_detail {
 
 struct BodyEntry;
 
-struct ColliderEntry {
-  Collider* collider = nullptr;  // null once the component is gone
+// Laid out for the sync, which reads every live collider each step: what it reads of a moving
+// collider comes first, in three cache lines from the record's start; the solid collider's
+// Bullet objects last.
+struct alignas(64) ColliderEntry {
+  Collider* collider = nullptr;       // null once the component is gone
   const GameObject* owner = nullptr;  // the collider's object, for reading ahead
   uint64_t id = 0;
+  BodyEntry* body = nullptr;  // the body whose compound carries this solid collider
+  // What the last sync read, so that a collider nothing has touched since is passed over: its
+  // transform's pose version and its centre and shape fields (`seenCenter`, `seenLocal` below).
+  // `synced` is cleared when a body joins, leaves or is switched on or off at or above its
+  // object, which may change the body carrying it.
+  uint64_t seenPoseVersion = 0;
+  uint32_t slot = 0;       // in the overlap grid and the world's table of placed shapes
+  int layer = 0;           // its object's layer, as of the last step
+  int refreshSteps = 0;    // steps left in which its bounds are refreshed though it stands still
   bool live = false;       // active and enabled: wanted in the world
   bool rejoins = false;    // left the world since the last step: test all its pairs again
   bool listed = false;     // in the world's list of colliders the next sync visits
   bool isTrigger = false;  // as of the last step
-  int layer = 0;           // its object's layer, as of the last step
-  ColliderShape builtShape;
+  bool synced = false;
+  bool inGrid = false;   // placed in the overlap grid, for trigger contacts
+  bool inWorld = false;  // a solid collider without a body: an object of Bullet's
   bool shaped = false;
+  bool posed = false;
+  ColliderShape builtShape;
   Vec3 position;
   Quat rotation;
-  bool posed = false;
-
-  // Trigger contacts: its slot in the overlap grid and in the world's table of placed shapes.
-  bool inGrid = false;
-  uint32_t slot = 0;
+  Vec3 seenCenter;
+  ColliderShape seenLocal;
 
   // Bullet: a solid collider's shape; a solid collider without a body is also an object of its
   // own, a solid collider with a body a child of the body's compound.
   std::unique_ptr<btCollisionShape> shape;
   bool shapeStale = true;  // `shape` is not `builtShape`
   std::unique_ptr<btCollisionObject> object;
-  bool inWorld = false;
-  int refreshSteps = 0;       // steps left in which its bounds are refreshed though it stands still
-  BodyEntry* body = nullptr;  // the body whose compound carries this solid collider
   btTransform poseInBody = btTransform::getIdentity();
-
-  // What the last sync read, so that a collider nothing has touched since is passed over: its
-  // transform's pose version and its centre and shape fields. Cleared when a body joins, leaves
-  // or is switched on or off at or above its object, which may change the body carrying it.
-  bool synced = false;
-  uint64_t seenPoseVersion = 0;
-  Vec3 seenCenter;
-  ColliderShape seenLocal;
 };
 
 struct BodyEntry {
@@ -207,11 +208,11 @@ struct BodyEntry {
   Vec3 writtenPosition;                 // the pose last written to the transform
   Quat writtenRotation;
   bool written = false;
-  bool sleepWritten = false;  // asleep, and its resting pose is written to the transform
-  int asleepSteps = 0;        // steps since that write
-  bool parked = false;        // out of Bullet until something disturbs it
+  bool sleepWritten = false;          // asleep, and its resting pose is written to the transform
+  int asleepSteps = 0;                // steps since that write
+  bool parked = false;                // out of Bullet until something disturbs it
   std::vector<uint32_t> parkedSlots;  // its solid colliders' slots in the world's parked grid
-  bool wake = false;          // a solid collider came near: rejoin before the next step
+  bool wake = false;                  // a solid collider came near: rejoin before the next step
   Vec3 stepStartPosition;
 };
 
@@ -591,7 +592,10 @@ struct PhysicsWorld::Impl {
   void PrefetchAhead(std::size_t i) const {
     constexpr std::size_t kEntryAhead = 8;
     constexpr std::size_t kComponentAhead = 4;
-    if (i + kEntryAhead < syncList.size()) __builtin_prefetch(syncList[i + kEntryAhead]);
+    if (i + kEntryAhead < syncList.size()) {
+      const auto* ahead = reinterpret_cast<const char*>(syncList[i + kEntryAhead]);
+      for (int line = 0; line < 3; ++line) __builtin_prefetch(ahead + 64 * line);
+    }
     if (i + kComponentAhead < syncList.size()) {
       const ColliderEntry& ahead = *syncList[i + kComponentAhead];
       if (ahead.collider != nullptr) {
