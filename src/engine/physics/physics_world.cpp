@@ -38,6 +38,9 @@ constexpr int kBodyGroup = 1 << 9;    // rigid bodies
 
 // Bullet's own angular damping (fraction of spin lost per second), so ragdolls settle.
 constexpr float kAngularDamping = 0.05f;
+// A dynamic body slower than Bullet's thresholds (0.8 units/s, 1 radian/s) for this long falls
+// asleep. Bullet's own default is 2 s; a knocked-down crowd lies still well before that.
+constexpr float kSleepAfterSeconds = 1.0f;
 // Longer frames lose the rest of their time rather than run ever more steps.
 constexpr int kMaxStepsPerFrame = 8;
 // Steps after a move in which a collider's broadphase bounds are still refreshed.
@@ -331,6 +334,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once bodies are rebuilt
 
   explicit Impl(const LayerMatrix& matrix) : layers(matrix) {
+    gDeactivationTime = kSleepAfterSeconds;
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     world.setGravity(ToBt(kGravity));
     world.setForceUpdateAllAabbs(false);
