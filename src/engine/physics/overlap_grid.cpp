@@ -83,6 +83,7 @@ void OverlapGrid::Link(uint32_t slot) {
       auto list = std::find_if(cell.lists.begin(), cell.lists.end(),
                                [&s](const LayerList& l) { return l.layer == s.layer; });
       if (list == cell.lists.end()) list = cell.lists.insert(list, {s.layer, {}});
+      s.positions.push_back(static_cast<uint32_t>(list->members.size()));
       list->members.push_back({s.range, slot});
       cell.layers |= 1u << s.layer;
       s.cells.push_back(it->second);
@@ -96,18 +97,28 @@ void OverlapGrid::Unlink(uint32_t slot) {
     large_.erase(std::find(large_.begin(), large_.end(), slot));
     return;
   }
-  for (uint32_t index : s.cells) {
+  // A crowded column lists hundreds of boxes: each box knows its place in every list it is in,
+  // and the box moved into the gap takes that place.
+  for (std::size_t k = 0; k < s.cells.size(); ++k) {
+    const uint32_t index = s.cells[k];
     Cell& cell = cells_[index];
     std::vector<Member>& members =
         std::find_if(cell.lists.begin(), cell.lists.end(), [&s](const LayerList& l) {
           return l.layer == s.layer;
         })->members;
-    *std::find_if(members.begin(), members.end(),
-                  [slot](const Member& m) { return m.slot == slot; }) = members.back();
+    const uint32_t position = s.positions[k];
+    const Member last = members.back();
+    members[position] = last;
     members.pop_back();
+    if (last.slot != slot) {
+      Slot& moved = slots_[last.slot];
+      const auto at = std::find(moved.cells.begin(), moved.cells.end(), index);
+      moved.positions[static_cast<std::size_t>(at - moved.cells.begin())] = position;
+    }
     if (members.empty()) cell.layers &= ~(1u << s.layer);
   }
   s.cells.clear();
+  s.positions.clear();
 }
 
 void OverlapGrid::Query(uint32_t slot, uint32_t layers, std::vector<uint32_t>& out) const {

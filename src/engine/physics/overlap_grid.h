@@ -60,7 +60,8 @@ class OverlapGrid {
     bool large = false;
     int layer = 0;
     Range range;
-    std::vector<uint32_t> cells;  // indexes into cells_
+    std::vector<uint32_t> cells;      // indexes into cells_
+    std::vector<uint32_t> positions;  // its place in each of those cells' list of its layer
   };
 
   // The column range of `box`, or false when it is too large (or not finite) for the grid.

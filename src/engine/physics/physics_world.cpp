@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <iterator>
 #include <set>
 #include <type_traits>
@@ -134,7 +134,13 @@ ColliderShape LocalShapeOf(const Collider& c, ColliderShape::Kind kind) {
 template <class T>
 bool SameBits(const T& a, const T& b) {
   static_assert(std::is_trivially_copyable_v<T>);
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+  // Word by word rather than a memcmp call, which the compiler leaves out of line.
+  const auto x = std::bit_cast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(a);
+  const auto y = std::bit_cast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(b);
+  uint32_t differ = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
 }
 static_assert(sizeof(Vec3) == 3 * sizeof(float) &&
                   sizeof(ColliderShape) ==
