@@ -147,6 +147,27 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float) &&
                       sizeof(ColliderShape::Kind) + sizeof(Vec3) + 2 * sizeof(float) + sizeof(int),
               "compared as bytes: no padding");
 
+// A crowd's records are far apart in memory and each is read once a step, so a loop over them
+// waits on one load after another. This starts the loads a few records ahead: the record's
+// first `lines` cache lines, then (once it has arrived) its component and its object.
+template <class Entry>
+void ReadAhead(const std::vector<Entry*>& list, std::size_t i, int lines) {
+  constexpr std::size_t kEntryAhead = 8;
+  constexpr std::size_t kComponentAhead = 4;
+  if (i + kEntryAhead < list.size()) {
+    const auto* ahead = reinterpret_cast<const char*>(list[i + kEntryAhead]);
+    for (int line = 0; line < lines; ++line) __builtin_prefetch(ahead + 64 * line);
+  }
+  if (i + kComponentAhead < list.size()) {
+    const Entry& ahead = *list[i + kComponentAhead];
+    if (ahead.component() != nullptr) {
+      __builtin_prefetch(ahead.component());
+      __builtin_prefetch(ahead.owner);
+      __builtin_prefetch(&ahead.owner->transform());
+    }
+  }
+}
+
 bool Reportable(const Collider& c) {
   return c.isActiveAndEnabled() && !c.destroyPending();
 }
@@ -194,18 +215,19 @@ struct alignas(64) ColliderEntry {
   bool shapeStale = true;  // `shape` is not `builtShape`
   std::unique_ptr<btCollisionObject> object;
   btTransform poseInBody = btTransform::getIdentity();
+
+  [[nodiscard]] const Collider* component() const { return collider; }
 };
 
-struct BodyEntry {
-  Rigidbody* rigidbody = nullptr;  // null once the component is gone
+struct alignas(64) BodyEntry {
+  Rigidbody* rigidbody = nullptr;     // null once the component is gone
+  const GameObject* owner = nullptr;  // the body's object, for reading ahead
   uint64_t id = 0;
   bool live = false;
   // In the list of bodies each step visits. A body switched off, or kinematic without solid
   // colliders, leaves it once Bullet has let it go, and is listed again when that changes.
   bool listed = false;
   std::unique_ptr<btRigidBody> body;
-  std::unique_ptr<btCompoundShape> compound;
-  btEmptyShape empty;  // the shape of a body without solid colliders
   bool inWorld = false;
   bool dirty = true;  // members or their shapes changed: rebuild before the next step
   bool builtKinematic = false;
@@ -223,6 +245,11 @@ struct BodyEntry {
   std::vector<uint32_t> parkedSlots;  // its solid colliders' slots in the world's parked grid
   bool wake = false;                  // a solid collider came near: rejoin before the next step
   Vec3 stepStartPosition;
+  // Read only when the body is rebuilt: last, after what every step reads.
+  std::unique_ptr<btCompoundShape> compound;
+  btEmptyShape empty;  // the shape of a body without solid colliders
+
+  [[nodiscard]] const Rigidbody* component() const { return rigidbody; }
 };
 
 }  // namespace physics_detail
@@ -596,26 +623,6 @@ struct PhysicsWorld::Impl {
     joining.clear();
   }
 
-  // A crowd's colliders are far apart in memory and each is read once a step: the loads of the
-  // entry, then its component and object, are started a few colliders ahead so that they
-  // overlap instead of waiting on each other.
-  void PrefetchAhead(std::size_t i) const {
-    constexpr std::size_t kEntryAhead = 8;
-    constexpr std::size_t kComponentAhead = 4;
-    if (i + kEntryAhead < syncList.size()) {
-      const auto* ahead = reinterpret_cast<const char*>(syncList[i + kEntryAhead]);
-      for (int line = 0; line < 3; ++line) __builtin_prefetch(ahead + 64 * line);
-    }
-    if (i + kComponentAhead < syncList.size()) {
-      const ColliderEntry& ahead = *syncList[i + kComponentAhead];
-      if (ahead.collider != nullptr) {
-        __builtin_prefetch(ahead.collider);
-        __builtin_prefetch(ahead.owner);
-        __builtin_prefetch(&ahead.owner->transform());
-      }
-    }
-  }
-
   void SyncColliders() {
     ++stamp;
     moved.clear();
@@ -625,7 +632,7 @@ struct PhysicsWorld::Impl {
     ListJoining(syncList, joining);
     bool anyLeft = false;
     for (std::size_t i = 0; i < syncList.size(); ++i) {
-      PrefetchAhead(i);
+      ReadAhead(syncList, i, 3);
       ColliderEntry& e = *syncList[i];
       if (!e.live) {
         if (e.inWorld) RemoveObject(e);
@@ -813,8 +820,9 @@ struct PhysicsWorld::Impl {
   void SyncBodies(float step) {
     ListJoining(stepBodies, joiningBodies);
     bool anyLeft = false;
-    for (BodyEntry* entry : stepBodies) {
-      BodyEntry& b = *entry;
+    for (std::size_t i = 0; i < stepBodies.size(); ++i) {
+      ReadAhead(stepBodies, i, 4);
+      BodyEntry& b = *stepBodies[i];
       Rigidbody& rb = *b.rigidbody;
       const bool kinematic = rb.isKinematic;
       // A kinematic body without solid colliders pushes nothing and is moved by its transform
@@ -1002,6 +1010,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
 void PhysicsWorld::Register(Rigidbody& body) {
   auto entry = std::make_unique<BodyEntry>();
   entry->rigidbody = &body;
+  entry->owner = &body.gameObject();
   entry->id = impl_->nextId++;
   body.entry_ = entry.get();
   impl_->ListBody(*entry);
