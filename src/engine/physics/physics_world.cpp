@@ -586,7 +586,7 @@ struct PhysicsWorld::Impl {
   // of a level (walls, money, the road, protestors waiting or asleep) stand still in most steps.
   bool Unchanged(const ColliderEntry& e, const Collider& c, const Transform& t) const {
     if (!e.synced || e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger ||
-        c.gameObject().layer() != e.layer) {
+        e.owner->layer() != e.layer) {
       return false;
     }
     if (t.poseVersion() != e.seenPoseVersion) return false;
@@ -645,16 +645,16 @@ struct PhysicsWorld::Impl {
         continue;
       }
       const Collider& c = *e.collider;
-      const Transform& t = c.transform();
+      const Transform& t = e.owner->transform();
       if (Unchanged(e, c, t)) {
         KeepUnchanged(e);
         continue;
       }
-      const bool relayered = c.gameObject().layer() != e.layer;
+      const bool relayered = e.owner->layer() != e.layer;
       bool changed = e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger || relayered;
       e.rejoins = false;
       e.isTrigger = c.isTrigger;
-      e.layer = c.gameObject().layer();
+      e.layer = e.owner->layer();
 
       const ColliderShape want = c.WorldShape(t.lossyScale());
       if (!e.shaped || want != e.builtShape) {
@@ -837,22 +837,22 @@ struct PhysicsWorld::Impl {
       }
       const float mass = std::max(rb.mass, Rigidbody::kMinMass);
       if (b.parked) {
-        const Transform& t = rb.transform();
+        const Transform& t = b.owner->transform();
         if (!b.wake && !b.dirty && !kinematic && mass == b.builtMass &&
-            rb.gameObject().layer() == b.builtLayer &&
+            b.owner->layer() == b.builtLayer &&
             LeftAlone(b, rb, t.position(), t.rotation())) {
           continue;
         }
         Unpark(b);  // rebuilt below, awake
       }
       // A body meets by its own object's layer, whatever the layers of the colliders it carries.
-      const int layer = rb.gameObject().layer();
+      const int layer = b.owner->layer();
       if (!b.inWorld || b.dirty || kinematic != b.builtKinematic || mass != b.builtMass ||
           layer != b.builtLayer) {
         Rebuild(b, kinematic, mass, layer);
       }
       btRigidBody& body = *b.body;
-      const Transform& t = rb.transform();
+      const Transform& t = b.owner->transform();
       const Vec3 p = t.position();
       const Quat q = t.rotation();
       b.stepStartPosition = p;
