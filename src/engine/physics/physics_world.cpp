@@ -152,8 +152,8 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float) &&
 // first `lines` cache lines, then (once it has arrived) its component and its object.
 template <class Entry>
 void ReadAhead(const std::vector<Entry*>& list, std::size_t i, int lines) {
-  constexpr std::size_t kEntryAhead = 8;
-  constexpr std::size_t kComponentAhead = 4;
+  constexpr std::size_t kEntryAhead = 16;
+  constexpr std::size_t kComponentAhead = 8;
   if (i + kEntryAhead < list.size()) {
     const auto* ahead = reinterpret_cast<const char*>(list[i + kEntryAhead]);
     for (int line = 0; line < lines; ++line) __builtin_prefetch(ahead + 64 * line);
