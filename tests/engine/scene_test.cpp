@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/test_world.h"
 
 namespace motorcade {
@@ -264,6 +266,77 @@ TEST(SceneGraph, WorldPoseAndActiveFlagFollowEveryChangeUpTheChain) {
   mid.SetParent(&root, false);
   EXPECT_FALSE(leafObject.activeInHierarchy()) << "back under the inactive root";
   EXPECT_EQ(s.Find("leaf"), nullptr) << "the scene's lookups agree";
+}
+
+// Random edits and reads over a small tree, where parts are read at different times (as colliders
+// on some limbs are): every read agrees with the composed chain, and a transform whose pose or
+// parent differs from its last read shows a new pose version.
+TEST(SceneGraph, ReadsAndPoseVersionsFollowRandomEditsOfATree) {
+  constexpr int kCount = 7;
+  TestWorld world([](Scene& s) {
+    s.CreateObject("0");
+    for (int i = 1; i < kCount; ++i) {
+      s.CreateObject(std::to_string(i), &s.objects()[(i - 1) / 2]->transform());
+    }
+  });
+  std::vector<Transform*> all;
+  for (const auto& o : world.scene().objects()) all.push_back(&o->transform());
+  struct LastRead {
+    bool read = false;
+    ComposedPose pose;
+    const Transform* parent = nullptr;
+    uint64_t version = 0;
+  };
+  std::vector<LastRead> last(kCount);
+
+  std::mt19937 rng(5);
+  const auto pick = [&rng] { return std::uniform_int_distribution<int>(0, kCount - 1)(rng); };
+  const auto number = [&rng](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng);
+  };
+  const auto vec = [&](float lo, float hi) {
+    return Vec3{number(lo, hi), number(lo, hi), number(lo, hi)};
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int i = pick();
+    Transform& t = *all[i];
+    switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
+      case 0:
+        t.SetPosition(vec(-5, 5));
+        break;
+      case 1:
+        t.SetLocalPosition(vec(-5, 5));
+        break;
+      case 2:
+        t.SetRotation(Quat::Euler(vec(0, 360)));
+        break;
+      case 3:
+        t.SetLocalRotation(Quat::Euler(vec(0, 360)));
+        break;
+      case 4:
+        t.SetLocalScale(vec(0.5f, 2));
+        break;
+      case 5: {
+        Transform* parent = pick() == 0 ? nullptr : all[pick()];
+        t.SetParent(parent, number(0, 1) < 0.5f);
+        break;
+      }
+      default: {  // a read, as a collider sync does it: the pose, then the version
+        const ComposedPose want = Compose(t);
+        ASSERT_EQ(t.position(), want.position) << "step " << step;
+        ASSERT_EQ(t.rotation(), want.rotation) << "step " << step;
+        ASSERT_EQ(t.lossyScale(), want.scale) << "step " << step;
+        LastRead& before = last[i];
+        const bool same = before.read && before.parent == t.parent() &&
+                          before.pose.position == want.position &&
+                          before.pose.rotation == want.rotation && before.pose.scale == want.scale;
+        if (before.read && !same) {
+          ASSERT_NE(t.poseVersion(), before.version) << "step " << step;
+        }
+        before = {true, want, t.parent(), t.poseVersion()};
+      }
+    }
+  }
 }
 
 }  // namespace
