@@ -130,6 +130,87 @@ TEST(Destroy, DuringFrameStepsIsSafeForEveryoneIteratingTheScene) {
   EXPECT_EQ(world.scene().objects().size(), 1u);
 }
 
+// Components and objects destroyed or added over several frames, one of a class without a frame
+// step joining while destroyed ones have left gaps: each frame steps exactly the survivors, in
+// creation order (the destroyed still step in the frame that destroys them), and the scene's
+// lookups agree.
+TEST(Destroy, LaterFramesStepTheSurvivorsInCreationOrder) {
+  class NoSteps : public Component {};
+  CallLog log;
+  TestWorld world([&](Scene& s) {
+    for (int i = 0; i < 20; ++i) {
+      s.CreateObject(std::to_string(i)).AddComponent<StepRecorder>(&log);
+    }
+    s.CreateObject("7c", &s.objects()[7]->transform()).AddComponent<StepRecorder>(&log);
+  });
+  Scene& s = world.scene();
+  std::vector<std::string> stepping;  // the objects with a recorder, in creation order
+  for (const auto& o : s.objects()) stepping.push_back(o->name());
+  const auto object = [&s](const std::string& name) -> GameObject& {
+    GameObject* found = nullptr;
+    for (const auto& o : s.objects()) {
+      if (o->name() == name) found = o.get();
+    }
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+  };
+  const auto stepsOf = [](const std::vector<std::string>& names) {
+    CallLog steps;
+    for (const char* step : {":frame", ":late"}) {
+      for (const std::string& name : names) steps.push_back(name + step);
+    }
+    return steps;
+  };
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::vector<std::string> gone;  // no longer stepped after this frame
+  };
+  const Change changes[] = {
+      {"one component removed",
+       [&] { s.Destroy(*object("3").GetComponent<StepRecorder>()); },
+       {"3"}},
+      {"a component without steps and a new object added",
+       [&] {
+         object("5").AddComponent<NoSteps>();
+         s.CreateObject("20").AddComponent<StepRecorder>(&log);
+         stepping.push_back("20");
+       },
+       {}},
+      {"many objects destroyed at once",
+       [&] {
+         for (const char* name : {"0", "1", "2", "4", "6", "8"}) s.Destroy(object(name));
+       },
+       {"0", "1", "2", "4", "6", "8"}},
+      {"a parent and the newest object destroyed",
+       [&] {
+         s.Destroy(object("7"));
+         s.Destroy(object("20"));
+       },
+       {"7", "7c", "20"}},
+  };
+  world.Step();
+  for (const Change& change : changes) {
+    change.apply();
+    log.clear();
+    world.Step();
+    std::erase_if(log, [](const std::string& e) { return e.ends_with(":start"); });
+    EXPECT_EQ(log, stepsOf(stepping)) << change.what << ": the frame of the change";
+    for (const std::string& name : change.gone) std::erase(stepping, name);
+    log.clear();
+    world.Step();
+    EXPECT_EQ(log, stepsOf(stepping)) << change.what << ": the frame after";
+
+    std::vector<std::string> found;
+    for (StepRecorder* r : s.FindObjectsOfType<StepRecorder>()) {
+      found.push_back(r->gameObject().name());
+    }
+    EXPECT_EQ(found, stepping) << change.what;
+  }
+  EXPECT_EQ(s.objects().size(), stepping.size() + 1) << "\"3\" stays without its recorder";
+}
+
 TEST(Instantiate, BuildsTheWholeCloneBeforeCreationSteps) {
   // A creation step that looks for a sibling sees it even though the sibling is added later.
   class FindsSibling : public Component {
