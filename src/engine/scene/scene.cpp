@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/prefetch.h"
 
 namespace motorcade {
 namespace {
@@ -208,7 +209,26 @@ void Scene::RunStarts() {
   }
 }
 
-namespace {}  // namespace
+namespace {
+
+// How many components ahead the step loops fetch the next ones' memory.
+constexpr std::size_t kFetchAhead = 4;
+constexpr std::size_t kComponentBytes = 3 * kCacheLine;  // the part of a component fetched ahead
+
+}  // namespace
+
+void Scene::FetchAhead(const Component& component) {
+  // The base and the first fields of the class: game components with a frame step are small.
+  FetchLines(&component, kComponentBytes);
+}
+
+void Scene::FetchAhead(const GameObject& object) {
+  // The object up to the end of its transform: the active flag, which the loop reads, the scene
+  // and the transform, which most steps read.
+  const auto* start = reinterpret_cast<const char*>(&object);
+  const auto* end = reinterpret_cast<const char*>(&object.transform_ + 1);
+  FetchLines(start, static_cast<std::size_t>(end - start));
+}
 
 template <class Step>
 void Scene::RunSteps(StepList& list, std::unordered_set<std::type_index>& stepless, Step step) {
@@ -218,6 +238,15 @@ void Scene::RunSteps(StepList& list, std::unordered_set<std::type_index>& steple
   const std::size_t count = items.size();
   bool learned = false;
   for (std::size_t i = 0; i < count; ++i) {
+    // A large scene's components are far apart in memory and each step first reads the
+    // component and its object: ask for those a few components ahead, so that the waits overlap
+    // instead of adding up (nothing is deleted during the walk, so the pointers are good).
+    if (i + kFetchAhead < count) {
+      if (const Component* ahead = items[i + kFetchAhead]) FetchAhead(*ahead);
+    }
+    if (i + kFetchAhead / 2 < count) {
+      if (const Component* ahead = items[i + kFetchAhead / 2]) FetchAhead(*ahead->object_);
+    }
     Component* c = items[i];
     if (c != nullptr && step(*c)) {
       learned = stepless.insert(typeid(*c)).second || learned;
