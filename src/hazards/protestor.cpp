@@ -51,6 +51,9 @@ void Protestor::GoPresident() {
   const GameManager* hub = GameManager::instance.get();
   if (hub == nullptr || !hub->president) return;
   const President& president = *hub->president;
+  // Asked for first, so that the waits for the animator's memory and the transform's overlap.
+  FetchParameters();
+  Animator* a = animator.get();  // nothing below can destroy it
   const Vec3 here = transform().position();
   const Vec3 target = president.transform().position();
   const float d = Distance(here, target);
@@ -58,12 +61,12 @@ void Protestor::GoPresident() {
   const bool active = d <= fieldOfView && canFollow && !hub->levelSuccess &&
                       (president.isCrashed || president.isMoving || hub->levelFailed);
   if (!active) {
-    if (GetParameter("Run")) SetParameter("Run", false);
+    Ensure(a, Slot::Run, false);
     return;
   }
   if (!animIsRunning) {
     animIsRunning = true;
-    SetParameter("Run", true);
+    Set(a, Slot::Run, true);
     isFollowing = true;
   }
   transform().SetRotation(LookRotation(target - here));
@@ -71,12 +74,12 @@ void Protestor::GoPresident() {
       (protestorType == ProtestorType::FastRunner && d <= kFastRunnerAttackRange) ||
       (protestorType == ProtestorType::StickRunner && d <= kStickRunnerAttackRange);
   if (inRange) {
-    Attack();
-    if (GetParameter("Run")) SetParameter("Run", false);
+    Attack(a);
+    Ensure(a, Slot::Run, false);
     isAttacking = true;
   } else {
-    StopAttack();
-    if (!GetParameter("Run")) SetParameter("Run", true);
+    StopAttack(a);
+    Ensure(a, Slot::Run, true);
     isAttacking = false;
     transform().SetPosition(MoveTowards(here, target, engine().time().deltaTime() * speedNow));
   }
@@ -101,7 +104,7 @@ void Protestor::ToggleRagdoll(bool state) {
 
 void Protestor::StopRunning() {
   canFollow = false;
-  SetParameter("Run", false);
+  Set(animator.get(), Slot::Run, false);
 }
 
 void Protestor::Jump() {
@@ -118,13 +121,19 @@ void Protestor::Jump() {
 }
 
 void Protestor::Attack() {
-  const std::string name = AttackParameter();
-  if (!name.empty() && !GetParameter(name)) SetParameter(name, true);
+  Attack(animator.get());
 }
 
 void Protestor::StopAttack() {
-  const std::string name = AttackParameter();
-  if (!name.empty() && GetParameter(name)) SetParameter(name, false);
+  StopAttack(animator.get());
+}
+
+void Protestor::Attack(Animator* a) {
+  if (protestorType != ProtestorType::BannerHolder) Ensure(a, Slot::Attack, true);
+}
+
+void Protestor::StopAttack(Animator* a) {
+  if (protestorType != ProtestorType::BannerHolder) Ensure(a, Slot::Attack, false);
 }
 
 std::string Protestor::AttackParameter() const {
@@ -139,13 +148,59 @@ std::string Protestor::AttackParameter() const {
   return {};
 }
 
-bool Protestor::GetParameter(std::string_view name) const {
-  const Animator* a = animator.get();
-  return a != nullptr && a->GetBool(name);
-}
-
 void Protestor::SetParameter(std::string_view name, bool value) {
   if (Animator* a = animator.get()) a->SetBool(name, value);
+}
+
+int Protestor::IndexOf(Animator& a, Slot slot) {
+  FrameParameters& f = frameParameters_;
+  if (f.animator != &a || f.list != a.parameters.data() || f.count != a.parameters.size() ||
+      f.version != a.structureVersion() || f.type != protestorType || f.attackType != attackType) {
+    f = {&a,
+         a.parameters.data(),
+         a.parameters.size(),
+         a.structureVersion(),
+         protestorType,
+         attackType,
+         a.ParameterIndex("Run"),
+         protestorType == ProtestorType::BannerHolder ? -1 : a.ParameterIndex(AttackParameter())};
+  }
+  return slot == Slot::Run ? f.run : f.attack;
+}
+
+void Protestor::FetchParameters() const {
+  // At the place the parameters were last time: prefetching memory that has moved or gone since
+  // is harmless, and the step checks the place before it sets anything.
+  const auto* list = static_cast<const AnimatorParameter*>(frameParameters_.list);
+  if (list == nullptr) return;
+  for (const int i : {frameParameters_.run, frameParameters_.attack}) {
+    if (i >= 0) __builtin_prefetch(&list[i].value, 1);
+  }
+}
+
+std::string Protestor::NameOf(Slot slot) const {
+  return slot == Slot::Run ? std::string("Run") : AttackParameter();
+}
+
+void Protestor::Set(Animator* a, Slot slot, bool value) {
+  if (a == nullptr) return;
+  if (const int i = IndexOf(*a, slot); i >= 0) {
+    a->SetBoolAt(i, value);
+  } else {
+    a->SetBool(NameOf(slot), value);
+  }
+}
+
+void Protestor::Ensure(Animator* a, Slot slot, bool value) {
+  if (a == nullptr) return;
+  // Setting a known parameter to the value it has changes nothing, so it is set without reading
+  // it first: a store need not wait for the animator's memory the way a read does. An unknown
+  // one is read first, and warns, as it always has.
+  if (const int i = IndexOf(*a, slot); i >= 0) {
+    a->SetBoolAt(i, value);
+  } else if (const std::string name = NameOf(slot); a->GetBool(name) != value) {
+    a->SetBool(name, value);
+  }
 }
 
 void AnimationTriggerManager::OnStateExit(Animator& animator) {

@@ -40,12 +40,37 @@ class Protestor : public Component {
   void OnFrame() override;
 
  private:
+  // The two parameters read every frame, found by name once for the animator and attack kind
+  // they were found for (index -1: the animator has no such parameter).
+  struct FrameParameters {
+    const Animator* animator = nullptr;
+    const void* list = nullptr;  // the animator's parameter list, its length and version
+    std::size_t count = 0;
+    uint32_t version = 0;
+    ProtestorType type = ProtestorType::FastRunner;
+    int32_t attackType = 0;
+    int run = -1;
+    int attack = -1;
+  };
+  enum class Slot { Run, Attack };
+
   // The attack parameter of this kind ("Attack_1", "Attack_2", "Attack"); empty for a banner
   // holder, which never attacks.
   [[nodiscard]] std::string AttackParameter() const;
-  // Parameters of `animator`; without one the protestor only stands still.
-  [[nodiscard]] bool GetParameter(std::string_view name) const;
+  // A parameter of `animator` by name; without an animator nothing is set.
   void SetParameter(std::string_view name, bool value);
+  // Sets the run or attack parameter of `a` (nullptr: nothing); Ensure sets it only when it
+  // differs. One the animator lacks goes by name, which warns as every unknown name does.
+  void Set(Animator* a, Slot slot, bool value);
+  void Ensure(Animator* a, Slot slot, bool value);
+  [[nodiscard]] std::string NameOf(Slot slot) const;
+  // Asks the memory for the two parameters ahead of the work that sets them.
+  void FetchParameters() const;
+  [[nodiscard]] int IndexOf(Animator& a, Slot slot);
+  void Attack(Animator* a);
+  void StopAttack(Animator* a);
+
+  FrameParameters frameParameters_;
 };
 
 template <>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "support/test_world.h"
 
 namespace motorcade {
@@ -126,6 +128,87 @@ TEST(Destroy, DuringFrameStepsIsSafeForEveryoneIteratingTheScene) {
   // Objects destroyed during the frame still got their own frame step in it.
   EXPECT_EQ(refs[0]->frames, 1);
   EXPECT_EQ(world.scene().objects().size(), 1u);
+}
+
+// Components and objects destroyed or added over several frames, one of a class without a frame
+// step joining while destroyed ones have left gaps: each frame steps exactly the survivors, in
+// creation order (the destroyed still step in the frame that destroys them), and the scene's
+// lookups agree.
+TEST(Destroy, LaterFramesStepTheSurvivorsInCreationOrder) {
+  class NoSteps : public Component {};
+  CallLog log;
+  TestWorld world([&](Scene& s) {
+    for (int i = 0; i < 20; ++i) {
+      s.CreateObject(std::to_string(i)).AddComponent<StepRecorder>(&log);
+    }
+    s.CreateObject("7c", &s.objects()[7]->transform()).AddComponent<StepRecorder>(&log);
+  });
+  Scene& s = world.scene();
+  std::vector<std::string> stepping;  // the objects with a recorder, in creation order
+  for (const auto& o : s.objects()) stepping.push_back(o->name());
+  const auto object = [&s](const std::string& name) -> GameObject& {
+    GameObject* found = nullptr;
+    for (const auto& o : s.objects()) {
+      if (o->name() == name) found = o.get();
+    }
+    EXPECT_NE(found, nullptr) << name;
+    return *found;
+  };
+  const auto stepsOf = [](const std::vector<std::string>& names) {
+    CallLog steps;
+    for (const char* step : {":frame", ":late"}) {
+      for (const std::string& name : names) steps.push_back(name + step);
+    }
+    return steps;
+  };
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    std::vector<std::string> gone;  // no longer stepped after this frame
+  };
+  const Change changes[] = {
+      {"one component removed",
+       [&] { s.Destroy(*object("3").GetComponent<StepRecorder>()); },
+       {"3"}},
+      {"a component without steps and a new object added",
+       [&] {
+         object("5").AddComponent<NoSteps>();
+         s.CreateObject("20").AddComponent<StepRecorder>(&log);
+         stepping.push_back("20");
+       },
+       {}},
+      {"many objects destroyed at once",
+       [&] {
+         for (const char* name : {"0", "1", "2", "4", "6", "8"}) s.Destroy(object(name));
+       },
+       {"0", "1", "2", "4", "6", "8"}},
+      {"a parent and the newest object destroyed",
+       [&] {
+         s.Destroy(object("7"));
+         s.Destroy(object("20"));
+       },
+       {"7", "7c", "20"}},
+  };
+  world.Step();
+  for (const Change& change : changes) {
+    change.apply();
+    log.clear();
+    world.Step();
+    std::erase_if(log, [](const std::string& e) { return e.ends_with(":start"); });
+    EXPECT_EQ(log, stepsOf(stepping)) << change.what << ": the frame of the change";
+    for (const std::string& name : change.gone) std::erase(stepping, name);
+    log.clear();
+    world.Step();
+    EXPECT_EQ(log, stepsOf(stepping)) << change.what << ": the frame after";
+
+    std::vector<std::string> found;
+    for (StepRecorder* r : s.FindObjectsOfType<StepRecorder>()) {
+      found.push_back(r->gameObject().name());
+    }
+    EXPECT_EQ(found, stepping) << change.what;
+  }
+  EXPECT_EQ(s.objects().size(), stepping.size() + 1) << "\"3\" stays without its recorder";
 }
 
 TEST(Instantiate, BuildsTheWholeCloneBeforeCreationSteps) {
@@ -264,6 +347,77 @@ TEST(SceneGraph, WorldPoseAndActiveFlagFollowEveryChangeUpTheChain) {
   mid.SetParent(&root, false);
   EXPECT_FALSE(leafObject.activeInHierarchy()) << "back under the inactive root";
   EXPECT_EQ(s.Find("leaf"), nullptr) << "the scene's lookups agree";
+}
+
+// Random edits and reads over a small tree, where parts are read at different times (as colliders
+// on some limbs are): every read agrees with the composed chain, and a transform whose pose or
+// parent differs from its last read shows a new pose version.
+TEST(SceneGraph, ReadsAndPoseVersionsFollowRandomEditsOfATree) {
+  constexpr int kCount = 7;
+  TestWorld world([](Scene& s) {
+    s.CreateObject("0");
+    for (int i = 1; i < kCount; ++i) {
+      s.CreateObject(std::to_string(i), &s.objects()[(i - 1) / 2]->transform());
+    }
+  });
+  std::vector<Transform*> all;
+  for (const auto& o : world.scene().objects()) all.push_back(&o->transform());
+  struct LastRead {
+    bool read = false;
+    ComposedPose pose;
+    const Transform* parent = nullptr;
+    uint64_t version = 0;
+  };
+  std::vector<LastRead> last(kCount);
+
+  std::mt19937 rng(5);
+  const auto pick = [&rng] { return std::uniform_int_distribution<int>(0, kCount - 1)(rng); };
+  const auto number = [&rng](float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(rng);
+  };
+  const auto vec = [&](float lo, float hi) {
+    return Vec3{number(lo, hi), number(lo, hi), number(lo, hi)};
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int i = pick();
+    Transform& t = *all[i];
+    switch (std::uniform_int_distribution<int>(0, 9)(rng)) {
+      case 0:
+        t.SetPosition(vec(-5, 5));
+        break;
+      case 1:
+        t.SetLocalPosition(vec(-5, 5));
+        break;
+      case 2:
+        t.SetRotation(Quat::Euler(vec(0, 360)));
+        break;
+      case 3:
+        t.SetLocalRotation(Quat::Euler(vec(0, 360)));
+        break;
+      case 4:
+        t.SetLocalScale(vec(0.5f, 2));
+        break;
+      case 5: {
+        Transform* parent = pick() == 0 ? nullptr : all[pick()];
+        t.SetParent(parent, number(0, 1) < 0.5f);
+        break;
+      }
+      default: {  // a read, as a collider sync does it: the pose, then the version
+        const ComposedPose want = Compose(t);
+        ASSERT_EQ(t.position(), want.position) << "step " << step;
+        ASSERT_EQ(t.rotation(), want.rotation) << "step " << step;
+        ASSERT_EQ(t.lossyScale(), want.scale) << "step " << step;
+        LastRead& before = last[i];
+        const bool same = before.read && before.parent == t.parent() &&
+                          before.pose.position == want.position &&
+                          before.pose.rotation == want.rotation && before.pose.scale == want.scale;
+        if (before.read && !same) {
+          ASSERT_NE(t.poseVersion(), before.version) << "step " << step;
+        }
+        before = {true, want, t.parent(), t.poseVersion()};
+      }
+    }
+  }
 }
 
 }  // namespace

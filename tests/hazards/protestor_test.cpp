@@ -324,5 +324,41 @@ TEST_F(ProtestorTest, ExitingAJumpStateClearsEveryJumpParameter) {
   EXPECT_THAT(HazardWorld::SetParameters(a), ElementsAre("Run", "Attack_1"));
 }
 
+// The protestor sets its run and attack parameters every frame by their places in the list: it
+// finds them again when the list (announced or resized), its attack kind or its animator changes,
+// and one the animator lacks is still reported by name.
+TEST_F(ProtestorTest, SetsTheNamedParametersWhateverChangesAfterItsStart) {
+  Protestor& p = Ready(Type::FastRunner, {0, 0, 1.5f});
+  w.president->isMoving = true;
+  const auto attack = [&p] { return "Attack_" + std::to_string(p.attackType); };
+  w.Step();
+  ASSERT_THAT(HazardWorld::SetParameters(p), ElementsAre(attack()));
+
+  Animator& own = *p.animator;
+  std::reverse(own.parameters.begin(), own.parameters.end());
+  for (auto& parameter : own.parameters) parameter.value = false;
+  own.StructureChanged();
+  w.Step();
+  EXPECT_THAT(HazardWorld::SetParameters(p), ElementsAre(attack())) << "list reordered";
+
+  own.SetBool(attack(), false);
+  p.attackType = p.attackType == 1 ? 2 : 1;
+  w.Step();
+  EXPECT_THAT(HazardWorld::SetParameters(p), ElementsAre(attack())) << "other attack kind";
+
+  GameObject& rig = w.scene().CreateObject("Rig");
+  Animator& other = rig.AddComponent<Animator>();
+  for (const auto& name : testing::kProtestorParameters) other.parameters.push_back({name, false});
+  p.animator = &other;
+  w.Step();
+  EXPECT_THAT(HazardWorld::SetParameters(other), ElementsAre(attack())) << "other animator";
+
+  other.parameters.clear();
+  w.Step();
+  const std::string missing = "Animator on 'Rig' has no parameter named '" + attack() + "'";
+  EXPECT_GE(w.engine().log().Count(missing), 1u) << "a missing parameter is reported";
+  EXPECT_TRUE(other.parameters.empty());
+}
+
 }  // namespace
 }  // namespace motorcade

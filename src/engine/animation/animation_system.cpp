@@ -4,8 +4,14 @@
 
 #include "engine/animation/animator.h"
 #include "engine/animation/clip_player.h"
+#include "engine/core/prefetch.h"
 
 namespace motorcade {
+namespace {
+
+constexpr std::size_t kFetchAhead = 4;  // items
+
+}  // namespace
 
 template <class T>
 void AnimationSystem::AddOnce(std::vector<T*>& list, T& item) {
@@ -27,7 +33,15 @@ void AnimationSystem::RemoveFrom(std::vector<T*>& list, T& item) {
 template <class T>
 void AnimationSystem::AdvanceAll(const std::vector<T*>& list, float dt) {
   const std::vector<T*> snapshot = list;
-  for (T* item : snapshot) {
+  const std::size_t count = snapshot.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    // Many animated objects lie far apart in memory: ask for the next ones' a few items ahead,
+    // so that the waits overlap instead of adding up.
+    if (i + kFetchAhead < count) FetchLines(snapshot[i + kFetchAhead], sizeof(T));
+    if constexpr (std::is_same_v<T, Animator>) {
+      if (i + kFetchAhead / 2 < count) snapshot[i + kFetchAhead / 2]->FetchAhead();
+    }
+    T* item = snapshot[i];
     if (item->inAnimationSystem_) item->Advance(dt);
   }
 }

@@ -5,11 +5,13 @@
 #include "engine/animation/animation_system.h"
 #include "engine/codec/object_fields.h"
 #include "engine/core/engine.h"
+#include "engine/core/prefetch.h"
 #include "engine/scene/scene.h"
 
 namespace motorcade {
 namespace {
 const std::string kNoState;
+constexpr std::size_t kMaxFetchedLines = 8;  // of parameters, fetched ahead
 }  // namespace
 
 void Animator::Warn(const std::string& what) const {
@@ -34,6 +36,11 @@ bool Animator::GetBool(std::string_view name) const {
 
 bool Animator::HasParameter(std::string_view name) const {
   return FindParameter(name) != nullptr;
+}
+
+int Animator::ParameterIndex(std::string_view name) const {
+  const AnimatorParameter* p = FindParameter(name);
+  return p == nullptr ? -1 : static_cast<int>(p - parameters.data());
 }
 
 const AnimatorParameter* Animator::FindParameter(std::string_view name) const {
@@ -74,8 +81,7 @@ void Animator::BuildIndex() {
     r.transition = &t;
     r.to = FindState(t.to);
     for (const auto& c : t.conditions) {
-      const AnimatorParameter* p = FindParameter(c.parameter);
-      r.parameters.push_back(p == nullptr ? -1 : static_cast<int>(p - parameters.data()));
+      r.parameters.push_back(ParameterIndex(c.parameter));
     }
     return r;
   };
@@ -109,8 +115,15 @@ void Animator::Enter(int state) {
 }
 
 void Animator::StructureChanged() {
+  ++structureVersion_;
   index_ = Index{};
   quiet_ = false;
+}
+
+void Animator::FetchAhead() const {
+  // The parameters ParameterBits reads; the state is read only now and then.
+  const std::size_t n = std::min<std::size_t>(parameters.size(), 64);
+  if (n > 0) FetchLines(parameters.data(), n * sizeof(AnimatorParameter), kMaxFetchedLines);
 }
 
 uint64_t Animator::ParameterBits() const {
@@ -125,20 +138,29 @@ uint64_t Animator::ParameterBits() const {
 void Animator::Advance(float dt) {
   if (current_ < 0 || current_ >= static_cast<int>(states.size())) return;
   stateTime_ += dt;
-  const AnimatorState& state = states[current_];
-  const bool clipEnded = stateTime_ >= state.clipLength;
   const uint64_t bits = ParameterBits();
   const bool indexed = IndexIsCurrent();
-  // Nothing a transition tests has changed since a frame in which none held.
+  // Nothing a transition tests has changed since a frame in which none held. The state's clip
+  // (another place in memory) matters only when one of its transitions waits for the clip's end:
+  // a state looping its clip until a parameter changes is not read at all.
   if (quiet_ && indexed && parameters.size() <= 64 && quietState_ == current_ &&
-      quietBits_ == bits && quietClipEnded_ == clipEnded && quietClipLength_ == state.clipLength) {
-    return;
+      quietBits_ == bits) {
+    if (!quietTestsClipEnd_) return;
+    const AnimatorState& state = states[current_];
+    if (quietClipEnded_ == (stateTime_ >= state.clipLength) &&
+        quietClipLength_ == state.clipLength) {
+      return;
+    }
   }
+  const AnimatorState& state = states[current_];
+  const bool clipEnded = stateTime_ >= state.clipLength;
   if (!indexed) BuildIndex();
   const Resolved* taken = nullptr;
+  bool testsClipEnd = false;
   for (int attempt = 0; attempt < 2 && taken == nullptr; ++attempt) {
     bool stale = false;
     for (const Resolved& r : index_.tests[current_]) {
+      testsClipEnd = testsClipEnd || r.transition->onClipEnd;
       // A transition whose conditions were added or removed since: index the machine again.
       if (r.parameters.size() != r.transition->conditions.size()) {
         stale = true;
@@ -158,6 +180,7 @@ void Animator::Advance(float dt) {
     quietBits_ = bits;
     quietClipEnded_ = clipEnded;
     quietClipLength_ = state.clipLength;
+    quietTestsClipEnd_ = testsClipEnd;
     return;
   }
   const int next = taken->to;

@@ -58,6 +58,19 @@ class Animator : public Component {
   // An unknown name logs a warning and reads false.
   [[nodiscard]] bool GetBool(std::string_view name) const;
   [[nodiscard]] bool HasParameter(std::string_view name) const;
+  // For code that reads or sets a parameter every frame: its index in `parameters` (-1 when there
+  // is none), and the value by that index. An index outside the list reads false and changes
+  // nothing. The index holds while the list keeps its storage, its length and structureVersion().
+  [[nodiscard]] int ParameterIndex(std::string_view name) const;
+  [[nodiscard]] bool GetBoolAt(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < parameters.size() &&
+           parameters[static_cast<std::size_t>(index)].value;
+  }
+  void SetBoolAt(int index, bool value) {
+    if (index >= 0 && static_cast<std::size_t>(index) < parameters.size()) {
+      parameters[static_cast<std::size_t>(index)].value = value;
+    }
+  }
 
   // The current state's name (empty when the machine has no states).
   [[nodiscard]] const std::string& currentState() const;
@@ -69,6 +82,8 @@ class Animator : public Component {
   void Advance(float dt);
   // States, transitions or conditions were edited: resolve the names again before the next step.
   void StructureChanged();
+  // Changes with every StructureChanged().
+  [[nodiscard]] uint32_t structureVersion() const { return structureVersion_; }
 
  protected:
   void OnCreate() override;
@@ -81,7 +96,7 @@ class Animator : public Component {
   // The transitions each state tests, in the order they are tested, with names resolved.
   struct Resolved {
     const AnimatorTransition* transition = nullptr;
-    int to = -1;                 // state index, -1: no such state
+    int to = -1;                  // state index, -1: no such state
     std::vector<int> parameters;  // per condition: parameter index, -1: no such parameter
   };
   struct Index {
@@ -102,6 +117,8 @@ class Animator : public Component {
 
   // The values of the first 64 parameters as bits (bit i: parameter i).
   [[nodiscard]] uint64_t ParameterBits() const;
+  // Asks the memory for what the next Advance reads outside the Animator itself.
+  void FetchAhead() const;
 
   int current_ = -1;
   float stateTime_ = 0;
@@ -112,7 +129,9 @@ class Animator : public Component {
   uint64_t quietBits_ = 0;
   bool quietClipEnded_ = false;
   float quietClipLength_ = 0;
+  bool quietTestsClipEnd_ = false;  // the quiet state has a transition waiting for the clip's end
   bool inAnimationSystem_ = false;  // listed by the scene's animation system
+  uint32_t structureVersion_ = 0;
 };
 
 template <>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/ref.h"
 #include "engine/scene/game_object.h"
 #include "engine/sequence/scheduler.h"
@@ -87,6 +89,10 @@ class Component {
   bool destroyPending_ = false;
   bool noFrameStep_ = false;      // the class has no frame step of its own
   bool noLateFrameStep_ = false;  // nor a late one
+  // Index in the scene's frame step / late frame step list; kNotListed when not in it.
+  static constexpr uint32_t kNotListed = UINT32_MAX;
+  uint32_t framePlace_ = kNotListed;
+  uint32_t latePlace_ = kNotListed;
   LifeToken life_;
 };
 

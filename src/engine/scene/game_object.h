@@ -119,6 +119,7 @@ class GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
+  uint64_t serial_ = 0;  // creation order in the scene, whose list of objects is sorted by it
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   LifeToken life_;

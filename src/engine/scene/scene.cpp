@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/prefetch.h"
 
 namespace motorcade {
 namespace {
@@ -42,6 +43,7 @@ Scene::~Scene() {
 GameObject& Scene::CreateObject(std::string name, Transform* parent) {
   objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
   GameObject& object = *objects_.back();
+  object.serial_ = nextSerial_++;
   if (parent != nullptr) object.transform().SetParent(parent, false);
   return object;
 }
@@ -98,18 +100,48 @@ std::vector<GameObject*> Scene::RootObjects() const {
   return roots;
 }
 
+void Scene::StepList::Add(Component& c) {
+  c.*place_ = static_cast<uint32_t>(items_.size());
+  items_.push_back(&c);
+}
+
+void Scene::StepList::Remove(Component& c) {
+  uint32_t& place = c.*place_;
+  if (place == Component::kNotListed) return;
+  items_[place] = nullptr;
+  place = Component::kNotListed;
+  // Closing the holes costs a pass over the list: once a quarter of it is holes, that pass is
+  // paid by the deletions that made them.
+  if (++holes_ * 4 >= items_.size()) EraseIf([](Component&) { return false; });
+}
+
+template <class Pred>
+void Scene::StepList::EraseIf(Pred gone) {
+  std::size_t kept = 0;
+  for (Component* c : items_) {
+    if (c == nullptr) continue;
+    if (gone(*c)) {
+      c->*place_ = Component::kNotListed;
+      continue;
+    }
+    c->*place_ = static_cast<uint32_t>(kept);
+    items_[kept++] = c;
+  }
+  items_.resize(kept);
+  holes_ = 0;
+}
+
 void Scene::Register(Component& component) {
-  components_.push_back(&component);
   const std::type_index type = typeid(component);
   if (noFrameStepTypes_.contains(type)) {
     component.noFrameStep_ = true;
   } else {
-    frameSteppers_.push_back(&component);
+    frameSteppers_.Add(component);
   }
   if (noLateFrameStepTypes_.contains(type)) {
     component.noLateFrameStep_ = true;
   } else {
-    lateSteppers_.push_back(&component);
+    lateSteppers_.Add(component);
   }
   if (batchDepth_ > 0) {
     pendingCreate_.push_back(&component);
@@ -179,26 +211,51 @@ void Scene::RunStarts() {
 
 namespace {
 
-// Runs `step` on the components of `list` (those added meanwhile wait for the next frame); it
-// returns true when the component's class turned out to have no such step. Such a component
-// leaves the list, and so do all others of its class, started or not.
+// How many components ahead the step loops fetch the next ones' memory.
+constexpr std::size_t kFetchAhead = 4;
+constexpr std::size_t kComponentBytes = 3 * kCacheLine;  // the part of a component fetched ahead
+
+}  // namespace
+
+void Scene::FetchAhead(const Component& component) {
+  // The base and the first fields of the class: game components with a frame step are small.
+  FetchLines(&component, kComponentBytes);
+}
+
+void Scene::FetchAhead(const GameObject& object) {
+  // The object up to the end of its transform: the active flag, which the loop reads, the scene
+  // and the transform, which most steps read.
+  const auto* start = reinterpret_cast<const char*>(&object);
+  const auto* end = reinterpret_cast<const char*>(&object.transform_ + 1);
+  FetchLines(start, static_cast<std::size_t>(end - start));
+}
+
 template <class Step>
-void RunSteps(std::vector<Component*>& list, std::unordered_set<std::type_index>& stepless,
-              Step step) {
-  const std::size_t count = list.size();
+void Scene::RunSteps(StepList& list, std::unordered_set<std::type_index>& stepless, Step step) {
+  // Index-based and up to the length at the start: a step may add components (they wait for
+  // the next frame) and so move the list's storage.
+  std::vector<Component*>& items = list.items();
+  const std::size_t count = items.size();
   bool learned = false;
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = list[i];
+    // A large scene's components are far apart in memory and each step first reads the
+    // component and its object: ask for those a few components ahead, so that the waits overlap
+    // instead of adding up (nothing is deleted during the walk, so the pointers are good).
+    if (i + kFetchAhead < count) {
+      if (const Component* ahead = items[i + kFetchAhead]) FetchAhead(*ahead);
+    }
+    if (i + kFetchAhead / 2 < count) {
+      if (const Component* ahead = items[i + kFetchAhead / 2]) FetchAhead(*ahead->object_);
+    }
+    Component* c = items[i];
     if (c != nullptr && step(*c)) {
       learned = stepless.insert(typeid(*c)).second || learned;
     }
   }
   if (learned) {
-    std::erase_if(list, [&stepless](Component* c) { return stepless.contains(typeid(*c)); });
+    list.EraseIf([&stepless](Component& c) { return stepless.contains(typeid(c)); });
   }
 }
-
-}  // namespace
 
 void Scene::RunFrameSteps() {
   RunSteps(frameSteppers_, noFrameStepTypes_, [](Component& c) {
@@ -230,21 +287,37 @@ void Scene::DeleteComponent(Component& c) {
   c.life_.Expire();
   // A creation batch opened by a destruction callback reads this list before the flush ends.
   std::erase(pendingCreate_, &c);
+  frameSteppers_.Remove(c);
+  lateSteppers_.Remove(c);
   deleted_.push_back(&c);
 }
 
 void Scene::UnlistDeleted() {
-  if (deleted_.empty()) return;
-  // One pass per list: erasing each component on its own cost the scene's component count for
-  // every one destroyed, which a level destroying many per frame (ragdolls, effects) paid often.
-  std::sort(deleted_.begin(), deleted_.end());
-  const auto gone = [this](Component* c) {
-    return std::binary_search(deleted_.begin(), deleted_.end(), c);
-  };
-  for (auto* list : {&components_, &frameSteppers_, &lateSteppers_, &pendingStart_}) {
-    std::erase_if(*list, gone);
+  // The step lists have let the deleted go already; the starts still waiting (few, but many
+  // deleted at once when a level unloads its ragdolls) are matched in one pass.
+  if (!pendingStart_.empty() && !deleted_.empty()) {
+    std::sort(deleted_.begin(), deleted_.end());
+    std::erase_if(pendingStart_, [this](Component* c) {
+      return std::binary_search(deleted_.begin(), deleted_.end(), c);
+    });
   }
   deleted_.clear();
+}
+
+void Scene::EraseObjects(const std::vector<GameObject*>& doomed) {
+  // The list is in creation order: only the part from the oldest doomed object on is walked,
+  // which for effects and other short-lived objects is the end of a large scene.
+  const auto bySerial = [](const std::unique_ptr<GameObject>& o, uint64_t serial) {
+    return o->serial_ < serial;
+  };
+  auto first = objects_.end();
+  for (const GameObject* object : doomed) {
+    first = std::min(first, std::lower_bound(objects_.begin(), first, object->serial_, bySerial));
+  }
+  objects_.erase(
+      std::remove_if(first, objects_.end(),
+                     [](const std::unique_ptr<GameObject>& o) { return !o->life_.Alive(); }),
+      objects_.end());
 }
 
 void Scene::FlushDestroyed() {
@@ -290,7 +363,7 @@ void Scene::FlushDestroyed() {
       object->transform_.parent_ = nullptr;
       object->transform_.children_.clear();
     }
-    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o->life_.Alive(); });
+    EraseObjects(doomed);
   }
 }
 

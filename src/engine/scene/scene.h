@@ -125,21 +125,51 @@ class Scene {
   // Reports activation changes below `root` after its active flag changed.
   void ActivationChanged(GameObject& root);
   void UpdateActivation(Component& component);
+  class StepList;
+  // Runs `step` on the components of `list` (those added meanwhile wait for the next frame); it
+  // returns true when the component's class turned out to have no such step. Such a component
+  // leaves the list, and so do all others of its class, started or not.
+  // Asks the memory for the parts of `component` and `object` that the step loops and most
+  // steps read.
+  static void FetchAhead(const Component& component);
+  static void FetchAhead(const GameObject& object);
+  template <class Step>
+  static void RunSteps(StepList& list, std::unordered_set<std::type_index>& stepless, Step step);
   void MarkDestroyed(GameObject& object);
   void DeleteComponent(Component& component);
-  // Takes the components deleted since the last call out of the scene's lists, in one pass per
-  // list; called before their memory is given back.
+  // Takes the components deleted since the last call out of the starts still waiting; called
+  // before their memory is given back.
   void UnlistDeleted();
+  // Takes the objects whose life has ended out of the list; `doomed` holds them all.
+  void EraseObjects(const std::vector<GameObject*>& doomed);
 
   Engine& engine_;
   std::string name_;
   int buildIndex_;
   Scheduler scheduler_;
   std::vector<std::unique_ptr<GameObject>> objects_;
-  std::vector<Component*> components_;  // every live component, in creation order
-  // The components whose class may have a frame step / a late frame step, in creation order.
-  std::vector<Component*> frameSteppers_;
-  std::vector<Component*> lateSteppers_;
+  uint64_t nextSerial_ = 0;
+
+  // The components whose class may have a frame step (or a late one), in creation order. Each
+  // component keeps its place in the list, so a deleted one leaves a hole there at once instead
+  // of a pass over the list; the holes are closed once they are a good part of it.
+  class StepList {
+   public:
+    explicit StepList(uint32_t Component::*place) : place_(place) {}
+    void Add(Component& c);
+    void Remove(Component& c);
+    // Takes out the holes and the components `gone` says, keeping the order.
+    template <class Pred>
+    void EraseIf(Pred gone);
+    [[nodiscard]] std::vector<Component*>& items() { return items_; }
+
+   private:
+    uint32_t Component::*place_;     // the member of Component holding its index in this list
+    std::vector<Component*> items_;  // nullptr: a deleted component's hole
+    std::size_t holes_ = 0;
+  };
+  StepList frameSteppers_{&Component::framePlace_};
+  StepList lateSteppers_{&Component::latePlace_};
   // Classes seen to have no frame step / late frame step of their own: their components leave
   // the loops (or never join) even if they never ran, such as colliders kept disabled.
   std::unordered_set<std::type_index> noFrameStepTypes_;
@@ -150,7 +180,7 @@ class Scene {
   std::vector<GameObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   int batchDepth_ = 0;
-  std::vector<Component*> deleted_;  // deleted, still in the lists until UnlistDeleted
+  std::vector<Component*> deleted_;  // deleted, still among the waiting starts until UnlistDeleted
   std::vector<std::unique_ptr<SceneSystem>> systems_;
   std::unordered_map<std::type_index, SceneSystem*> systemsByType_;
 };

@@ -21,6 +21,8 @@ void Transform::Invalidate() {
   if (stale_) return;
   stale_ = true;
   ++poseVersion_;
+  if (!freshBelow_) return;
+  freshBelow_ = false;
   for (Transform* child : children_) child->Invalidate();
 }
 
@@ -35,6 +37,7 @@ void Transform::Refresh() const {
                      parent_->worldRotation_ * Scale(parent_->worldScale_, localPosition_);
     worldRotation_ = parent_->worldRotation_ * localRotation_;
     worldScale_ = Scale(parent_->worldScale_, localScale_);
+    parent_->freshBelow_ = true;
   }
   stale_ = false;
 }

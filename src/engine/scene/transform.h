@@ -76,7 +76,8 @@ class Transform {
   friend class Scene;
   void DetachFromParent();
   // Marks the world pose of this transform and its descendants out of date. A transform whose
-  // pose is out of date has every descendant out of date too, so the walk stops at one that is.
+  // pose is out of date has every descendant out of date too, so the walk stops at one that is,
+  // and it visits the children only when one of them was brought up to date since the last walk.
   void Invalidate();
   // Brings the world pose up to date from the parent's, with the same arithmetic as composing
   // the chain on every read, so cached and composed values are the same bits.
@@ -89,6 +90,9 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   mutable bool stale_ = true;
+  // Set when a child brings its pose up to date, cleared when the walk marks them all out of date:
+  // an object moved every frame then leaves alone the parts below it that nothing reads.
+  mutable bool freshBelow_ = false;
   uint64_t poseVersion_ = 0;  // counts the changes from an up-to-date pose to an out-of-date one
   mutable Vec3 worldPosition_;
   mutable Quat worldRotation_;

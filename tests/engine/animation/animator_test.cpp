@@ -138,5 +138,41 @@ TEST_F(AnimatorTest, DisabledMachineIsFrozen) {
   EXPECT_TRUE(animator->IsInState("Run"));
 }
 
+// Code that sets a parameter every frame does so by its place in the list: the same parameter
+// as its name, driving the same transitions; a place outside the list changes nothing.
+TEST_F(AnimatorTest, ParametersByPlaceAreTheNamedOnes) {
+  const int run = animator->ParameterIndex("Run");
+  ASSERT_EQ(animator->ParameterIndex("Jump"), 1);
+  EXPECT_EQ(animator->ParameterIndex("Attack_3"), -1);
+  Run(3);
+  animator->SetBoolAt(run, true);
+  EXPECT_TRUE(animator->GetBool("Run"));
+  Run(1);
+  EXPECT_TRUE(animator->IsInState("Run"));
+  animator->SetBool("Run", false);
+  EXPECT_FALSE(animator->GetBoolAt(run));
+  for (const int outside : {-1, 2, 100}) {
+    animator->SetBoolAt(outside, true);
+    EXPECT_FALSE(animator->GetBoolAt(outside)) << outside;
+  }
+  EXPECT_FALSE(animator->GetBool("Run"));
+  EXPECT_FALSE(animator->GetBool("Jump"));
+  EXPECT_EQ(engine.log().Count("Animator on 'Protestor' has no parameter named 'Attack_3'"), 0u);
+}
+
+// A machine left alone in a looping state for many frames still sees a clip whose end a
+// transition waits for, and a new length of that clip.
+TEST_F(AnimatorTest, AQuietMachineStillSeesItsClipEnd) {
+  animator->transitions.push_back({"Run", "Idle", {{"Jump", false}}, true});
+  animator->SetBool("Run", true);
+  Run(1);
+  ASSERT_TRUE(animator->IsInState("Run"));
+  Run(40);  // 0.67 s of the 0.8 s clip
+  EXPECT_TRUE(animator->IsInState("Run"));
+  animator->states[1].clipLength = 0.5f;
+  Run(1);
+  EXPECT_TRUE(animator->IsInState("Idle")) << "the shortened clip has ended";
+}
+
 }  // namespace
 }  // namespace motorcade
