@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cmath>
+
 #include "engine/math/vec.h"
 
 namespace motorcade {
@@ -28,10 +30,29 @@ struct Quat {
   // For unit quaternions the inverse is the conjugate.
   [[nodiscard]] constexpr Quat Inverse() const { return Conjugate(); }
 
-  friend Quat operator*(Quat a, Quat b);
-  friend Vec3 operator*(Quat q, Vec3 v);
   friend constexpr bool operator==(Quat, Quat) = default;
 };
+
+// Inline: a crowd turns and moves thousands of transforms a frame through these.
+inline Quat Quat::Normalized() const {
+  const float m = std::sqrt(x * x + y * y + z * z + w * w);
+  if (m < 1e-12f) return Identity();
+  return {x / m, y / m, z / m, w / m};
+}
+
+[[nodiscard]] inline Quat operator*(Quat a, Quat b) {
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+          a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
+}
+
+[[nodiscard]] inline Vec3 operator*(Quat q, Vec3 v) {
+  // v' = v + 2w(u x v) + 2 u x (u x v), with u the vector part.
+  const Vec3 u{q.x, q.y, q.z};
+  const Vec3 t = Cross(u, v) * 2.0f;
+  return v + t * q.w + Cross(u, t);
+}
 
 [[nodiscard]] constexpr float Dot(Quat a, Quat b) {
   return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;

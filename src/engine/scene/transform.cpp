@@ -42,30 +42,15 @@ void Transform::Refresh() const {
   stale_ = false;
 }
 
-Vec3 Transform::position() const {
-  if (stale_) Refresh();
-  return worldPosition_;
-}
-
 void Transform::SetPosition(Vec3 world) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
   Invalidate();
-}
-
-Quat Transform::rotation() const {
-  if (stale_) Refresh();
-  return worldRotation_;
 }
 
 void Transform::SetRotation(Quat world) {
   world = world.Normalized();
   localRotation_ = parent_ ? (parent_->rotation().Inverse() * world).Normalized() : world;
   Invalidate();
-}
-
-Vec3 Transform::lossyScale() const {
-  if (stale_) Refresh();
-  return worldScale_;
 }
 
 void Transform::RotateLocal(Vec3 axis, float degrees) {

@@ -21,9 +21,15 @@ class Transform {
 
   [[nodiscard]] GameObject& gameObject() const { return owner_; }
 
-  [[nodiscard]] Vec3 position() const;
+  [[nodiscard]] Vec3 position() const {
+    if (stale_) Refresh();
+    return worldPosition_;
+  }
   void SetPosition(Vec3 world);
-  [[nodiscard]] Quat rotation() const;
+  [[nodiscard]] Quat rotation() const {
+    if (stale_) Refresh();
+    return worldRotation_;
+  }
   void SetRotation(Quat world);
   // World rotation as Euler angles in degrees, each in [0, 360).
   [[nodiscard]] Vec3 eulerAngles() const { return rotation().EulerAngles(); }
@@ -45,7 +51,10 @@ class Transform {
     Invalidate();
   }
   // Product of the scales up the parent chain.
-  [[nodiscard]] Vec3 lossyScale() const;
+  [[nodiscard]] Vec3 lossyScale() const {
+    if (stale_) Refresh();
+    return worldScale_;
+  }
 
   [[nodiscard]] Vec3 forward() const { return rotation() * Vec3::Forward(); }
   [[nodiscard]] Vec3 right() const { return rotation() * Vec3::Right(); }
