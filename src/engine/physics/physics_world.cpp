@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/core/prefetch.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/layer_matrix.h"
 #include "engine/physics/overlap_grid.h"
@@ -150,20 +151,21 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float) &&
 // A crowd's records are far apart in memory and each is read once a step, so a loop over them
 // waits on one load after another. This starts the loads a few records ahead: the record's
 // first `lines` cache lines, then (once it has arrived) its component and its object.
+// Always inlined: to the compiler a prefetch has no effect, so a call made only of them is
+// dropped as useless (which it did, silently, while this was an ordinary function).
 template <class Entry>
-void ReadAhead(const std::vector<Entry*>& list, std::size_t i, int lines) {
+[[gnu::always_inline]] inline void ReadAhead(const std::vector<Entry*>& list, std::size_t i,
+                                             std::size_t lines) {
   constexpr std::size_t kEntryAhead = 16;
   constexpr std::size_t kComponentAhead = 8;
   if (i + kEntryAhead < list.size()) {
-    const auto* ahead = reinterpret_cast<const char*>(list[i + kEntryAhead]);
-    for (int line = 0; line < lines; ++line) __builtin_prefetch(ahead + 64 * line);
+    FetchLines(list[i + kEntryAhead], lines * kCacheLine, lines);
   }
   if (i + kComponentAhead < list.size()) {
     const Entry& ahead = *list[i + kComponentAhead];
     if (ahead.component() != nullptr) {
-      __builtin_prefetch(ahead.component());
-      __builtin_prefetch(ahead.owner);
-      __builtin_prefetch(&ahead.owner->transform());
+      FetchLines(ahead.component(), kCacheLine, 1);
+      FetchLines(ahead.owner, sizeof(GameObject), 4);
     }
   }
 }
@@ -839,8 +841,7 @@ struct PhysicsWorld::Impl {
       if (b.parked) {
         const Transform& t = b.owner->transform();
         if (!b.wake && !b.dirty && !kinematic && mass == b.builtMass &&
-            b.owner->layer() == b.builtLayer &&
-            LeftAlone(b, rb, t.position(), t.rotation())) {
+            b.owner->layer() == b.builtLayer && LeftAlone(b, rb, t.position(), t.rotation())) {
           continue;
         }
         Unpark(b);  // rebuilt below, awake
