@@ -53,8 +53,11 @@ void OverlapGrid::Move(uint32_t slot, const Aabb& box, int layer) {
   Slot& s = slots_[slot];
   Range range;
   const bool fits = RangeOf(box, range);
-  if (fits && !s.large && layer == s.layer && range.x0 == s.range.x0 && range.z0 == s.range.z0 &&
-      range.x1 == s.range.x1 && range.z1 == s.range.z1) {
+  if (fits && !s.large && layer == s.layer) {
+    if (range.x0 != s.range.x0 || range.z0 != s.range.z0 || range.x1 != s.range.x1 ||
+        range.z1 != s.range.z1) {
+      Relist(slot, range);
+    }
     return;
   }
   Unlink(slot);
@@ -68,6 +71,53 @@ void OverlapGrid::Remove(uint32_t slot) {
   free_.push_back(slot);
 }
 
+namespace {
+
+bool Covers(int32_t x, int32_t z, int32_t x0, int32_t z0, int32_t x1, int32_t z1) {
+  return x >= x0 && x <= x1 && z >= z0 && z <= z1;
+}
+
+}  // namespace
+
+std::vector<OverlapGrid::Member>& OverlapGrid::ListOf(Cell& cell, int layer) {
+  return std::find_if(cell.lists.begin(), cell.lists.end(),
+                      [layer](const LayerList& l) { return l.layer == layer; })
+      ->members;
+}
+
+void OverlapGrid::Join(uint32_t slot, int32_t x, int32_t z) {
+  Slot& s = slots_[slot];
+  auto [it, added] = cellIndex_.try_emplace(KeyOf(x, z), static_cast<uint32_t>(cells_.size()));
+  if (added) cells_.push_back({x, z, 0, {}});
+  Cell& cell = cells_[it->second];
+  auto list = std::find_if(cell.lists.begin(), cell.lists.end(),
+                           [&s](const LayerList& l) { return l.layer == s.layer; });
+  if (list == cell.lists.end()) list = cell.lists.insert(list, {s.layer, {}});
+  s.positions.push_back(static_cast<uint32_t>(list->members.size()));
+  list->members.push_back({s.range, slot});
+  cell.layers |= 1u << s.layer;
+  s.cells.push_back(it->second);
+}
+
+// A crowded column lists hundreds of boxes: each box knows its place in every list it is in,
+// and the box moved into the gap takes that place.
+void OverlapGrid::Leave(uint32_t slot, std::size_t k) {
+  const Slot& s = slots_[slot];
+  const uint32_t index = s.cells[k];
+  Cell& cell = cells_[index];
+  std::vector<Member>& members = ListOf(cell, s.layer);
+  const uint32_t position = s.positions[k];
+  const Member last = members.back();
+  members[position] = last;
+  members.pop_back();
+  if (last.slot != slot) {
+    Slot& moved = slots_[last.slot];
+    const auto at = std::find(moved.cells.begin(), moved.cells.end(), index);
+    moved.positions[static_cast<std::size_t>(at - moved.cells.begin())] = position;
+  }
+  if (members.empty()) cell.layers &= ~(1u << s.layer);
+}
+
 void OverlapGrid::Link(uint32_t slot) {
   Slot& s = slots_[slot];
   s.large = !RangeOf(boxes_[slot], s.range);
@@ -76,18 +126,7 @@ void OverlapGrid::Link(uint32_t slot) {
     return;
   }
   for (int32_t x = s.range.x0; x <= s.range.x1; ++x) {
-    for (int32_t z = s.range.z0; z <= s.range.z1; ++z) {
-      auto [it, added] = cellIndex_.try_emplace(KeyOf(x, z), static_cast<uint32_t>(cells_.size()));
-      if (added) cells_.push_back({x, z, 0, {}});
-      Cell& cell = cells_[it->second];
-      auto list = std::find_if(cell.lists.begin(), cell.lists.end(),
-                               [&s](const LayerList& l) { return l.layer == s.layer; });
-      if (list == cell.lists.end()) list = cell.lists.insert(list, {s.layer, {}});
-      s.positions.push_back(static_cast<uint32_t>(list->members.size()));
-      list->members.push_back({s.range, slot});
-      cell.layers |= 1u << s.layer;
-      s.cells.push_back(it->second);
-    }
+    for (int32_t z = s.range.z0; z <= s.range.z1; ++z) Join(slot, x, z);
   }
 }
 
@@ -97,28 +136,37 @@ void OverlapGrid::Unlink(uint32_t slot) {
     large_.erase(std::find(large_.begin(), large_.end(), slot));
     return;
   }
-  // A crowded column lists hundreds of boxes: each box knows its place in every list it is in,
-  // and the box moved into the gap takes that place.
-  for (std::size_t k = 0; k < s.cells.size(); ++k) {
-    const uint32_t index = s.cells[k];
-    Cell& cell = cells_[index];
-    std::vector<Member>& members =
-        std::find_if(cell.lists.begin(), cell.lists.end(), [&s](const LayerList& l) {
-          return l.layer == s.layer;
-        })->members;
-    const uint32_t position = s.positions[k];
-    const Member last = members.back();
-    members[position] = last;
-    members.pop_back();
-    if (last.slot != slot) {
-      Slot& moved = slots_[last.slot];
-      const auto at = std::find(moved.cells.begin(), moved.cells.end(), index);
-      moved.positions[static_cast<std::size_t>(at - moved.cells.begin())] = position;
-    }
-    if (members.empty()) cell.layers &= ~(1u << s.layer);
-  }
+  for (std::size_t k = 0; k < s.cells.size(); ++k) Leave(slot, k);
   s.cells.clear();
   s.positions.clear();
+}
+
+// A box moving across a column line keeps the columns it still covers (their entries take the
+// new range), leaves those it left and joins the new ones: a running protestor crosses a line
+// every few steps.
+void OverlapGrid::Relist(uint32_t slot, const Range& range) {
+  Slot& s = slots_[slot];
+  const Range old = s.range;
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < s.cells.size(); ++k) {
+    Cell& cell = cells_[s.cells[k]];
+    if (!Covers(cell.x, cell.z, range.x0, range.z0, range.x1, range.z1)) {
+      Leave(slot, k);
+      continue;
+    }
+    ListOf(cell, s.layer)[s.positions[k]].range = range;
+    s.cells[kept] = s.cells[k];
+    s.positions[kept] = s.positions[k];
+    ++kept;
+  }
+  s.cells.resize(kept);
+  s.positions.resize(kept);
+  s.range = range;
+  for (int32_t x = range.x0; x <= range.x1; ++x) {
+    for (int32_t z = range.z0; z <= range.z1; ++z) {
+      if (!Covers(x, z, old.x0, old.z0, old.x1, old.z1)) Join(slot, x, z);
+    }
+  }
 }
 
 void OverlapGrid::Query(uint32_t slot, uint32_t layers, std::vector<uint32_t>& out) const {

@@ -68,6 +68,11 @@ class OverlapGrid {
   static bool RangeOf(const Aabb& box, Range& range);
   void Link(uint32_t slot);
   void Unlink(uint32_t slot);
+  void Relist(uint32_t slot, const Range& range);
+  // Lists the slot in column (x, z), or takes it out of the k-th of its columns.
+  void Join(uint32_t slot, int32_t x, int32_t z);
+  void Leave(uint32_t slot, std::size_t k);
+  static std::vector<Member>& ListOf(Cell& cell, int layer);
 
   std::vector<Aabb> boxes_;  // by slot
   std::vector<Slot> slots_;
