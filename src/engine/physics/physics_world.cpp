@@ -165,7 +165,7 @@ template <class Entry>
     const Entry& ahead = *list[i + kComponentAhead];
     if (ahead.component() != nullptr) {
       FetchLines(ahead.component(), kCacheLine, 1);
-      FetchLines(ahead.owner, sizeof(GameObject), 4);
+      ahead.owner->FetchAhead();
     }
   }
 }

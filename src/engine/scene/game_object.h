@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/prefetch.h"
 #include "engine/core/ref.h"
 #include "engine/physics/layer_matrix.h"
 #include "engine/scene/transform.h"
@@ -46,6 +47,13 @@ class GameObject {
 
   [[nodiscard]] Transform& transform() { return transform_; }
   [[nodiscard]] const Transform& transform() const { return transform_; }
+  // Asks the memory for the object up to the end of its transform (its flags, its scene and its
+  // pose) without waiting: loops over a crowd call it for objects a few items ahead.
+  void FetchAhead() const {
+    const auto* start = reinterpret_cast<const char*>(this);
+    const auto* end = reinterpret_cast<const char*>(&transform_ + 1);
+    FetchLines(start, static_cast<std::size_t>(end - start));
+  }
   [[nodiscard]] Scene& scene() const { return scene_; }
   // True once Destroy was called; the object goes at the end of the frame.
   [[nodiscard]] bool destroyPending() const { return destroyPending_; }

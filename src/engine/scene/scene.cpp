@@ -222,14 +222,6 @@ void Scene::FetchAhead(const Component& component) {
   FetchLines(&component, kComponentBytes);
 }
 
-void Scene::FetchAhead(const GameObject& object) {
-  // The object up to the end of its transform: the active flag, which the loop reads, the scene
-  // and the transform, which most steps read.
-  const auto* start = reinterpret_cast<const char*>(&object);
-  const auto* end = reinterpret_cast<const char*>(&object.transform_ + 1);
-  FetchLines(start, static_cast<std::size_t>(end - start));
-}
-
 template <class Step>
 void Scene::RunSteps(StepList& list, std::unordered_set<std::type_index>& stepless, Step step) {
   // Index-based and up to the length at the start: a step may add components (they wait for
@@ -245,7 +237,7 @@ void Scene::RunSteps(StepList& list, std::unordered_set<std::type_index>& steple
       if (const Component* ahead = items[i + kFetchAhead]) FetchAhead(*ahead);
     }
     if (i + kFetchAhead / 2 < count) {
-      if (const Component* ahead = items[i + kFetchAhead / 2]) FetchAhead(*ahead->object_);
+      if (const Component* ahead = items[i + kFetchAhead / 2]) ahead->object_->FetchAhead();
     }
     Component* c = items[i];
     if (c != nullptr && step(*c)) {

@@ -126,13 +126,11 @@ class Scene {
   void ActivationChanged(GameObject& root);
   void UpdateActivation(Component& component);
   class StepList;
+  // Asks the memory for the part of `component` that the step loops and most steps read.
+  static void FetchAhead(const Component& component);
   // Runs `step` on the components of `list` (those added meanwhile wait for the next frame); it
   // returns true when the component's class turned out to have no such step. Such a component
   // leaves the list, and so do all others of its class, started or not.
-  // Asks the memory for the parts of `component` and `object` that the step loops and most
-  // steps read.
-  static void FetchAhead(const Component& component);
-  static void FetchAhead(const GameObject& object);
   template <class Step>
   static void RunSteps(StepList& list, std::unordered_set<std::type_index>& stepless, Step step);
   void MarkDestroyed(GameObject& object);
