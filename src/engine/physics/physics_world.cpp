@@ -334,8 +334,8 @@ struct PhysicsWorld::Impl {
   // step does not pay for the whole scene every time.
   std::vector<ColliderEntry*> goneColliders;
   std::vector<BodyEntry*> goneBodies;
-  std::size_t freedColliders = 0;  // records of gone colliders not yet freed
-  std::size_t freedBodies = 0;
+  std::size_t unfreedColliders = 0;  // records of gone colliders not yet freed
+  std::size_t unfreedBodies = 0;
   uint64_t nextId = 1;
   uint32_t stamp = 0;  // counts the steps synced; only equality with the current one matters
   std::size_t parkedCount = 0;
@@ -459,18 +459,20 @@ struct PhysicsWorld::Impl {
     DropFromList(joining, goneColliders);
     DropFromList(stepBodies, goneBodies);
     DropFromList(joiningBodies, goneBodies);
-    freedColliders += goneColliders.size();
-    freedBodies += goneBodies.size();
-    goneColliders.clear();
-    goneBodies.clear();
-    if (2 * freedColliders >= colliders.size()) {
-      std::erase_if(colliders, [](const auto& e) { return e->collider == nullptr; });
-      freedColliders = 0;
-    }
-    if (2 * freedBodies >= bodies.size()) {
-      std::erase_if(bodies, [](const auto& b) { return b->rigidbody == nullptr; });
-      freedBodies = 0;
-    }
+    FreeGone(colliders, goneColliders, unfreedColliders);
+    FreeGone(bodies, goneBodies, unfreedBodies);
+  }
+
+  // Counts `gone` as records to free and frees all such records of `owned` (those whose
+  // component is gone) once they are half of it.
+  template <class Entry>
+  static void FreeGone(std::vector<std::unique_ptr<Entry>>& owned, std::vector<Entry*>& gone,
+                       std::size_t& unfreed) {
+    unfreed += gone.size();
+    gone.clear();
+    if (2 * unfreed < owned.size()) return;
+    std::erase_if(owned, [](const auto& e) { return e->component() == nullptr; });
+    unfreed = 0;
   }
 
   // Removes the entries `gone` from `list`, comparing addresses only: the list's entries are
