@@ -765,7 +765,7 @@ struct PhysicsWorld::Impl {
         b.members.empty() ? static_cast<btCollisionShape*>(&b.empty) : compound.get();
     // A body whose one collider sits at its origin (a ragdoll's limb) collides through that
     // collider's shape itself, sparing Bullet the compound's per-pair dispatch. Its mass is
-    // still spread as the compound's, so that it moves exactly as before.
+    // still spread as the compound's, so that it keeps the same inertia.
     if (b.members.size() == 1 && b.members[0]->poseInBody == btTransform::getIdentity()) {
       shape = b.members[0]->shape.get();
     }

@@ -182,6 +182,27 @@ TEST_F(ContentLibraryTest, TemplateInstancesTakeOverridesAndKeepTheirOwnReferenc
   EXPECT_EQ(clone.GetComponent<Probe>()->speed, 4);
 }
 
+// `load` must be refused with a ContentError naming `file` and `pointer` and saying `problem`.
+template <class Load>
+void ExpectRefusal(Load load, const std::string& file, const std::string& pointer,
+                   const std::string& problem, const std::string& what) {
+  try {
+    load();
+    ADD_FAILURE() << "accepted: " << what;
+  } catch (const ContentError& e) {
+    EXPECT_EQ(e.file(), file) << e.what();
+    EXPECT_EQ(e.pointer(), pointer) << e.what();
+    EXPECT_NE(std::string(e.what()).find(problem), std::string::npos) << e.what();
+  }
+}
+
+// A file's text and the pointer and problem its refusal must name.
+struct TextRefusal {
+  const char* text;
+  const char* pointer;
+  const char* problem;
+};
+
 struct Refusal {
   const char* name;
   std::vector<std::pair<const char*, const char*>> files;  // written before loading scenes/S.json
@@ -197,14 +218,8 @@ TEST_P(RefusalTest, NamesFilePointerAndWhatWasExpected) {
   const Refusal& c = GetParam();
   for (const auto& [name, text] : c.files) Write(name, text);
   auto library = Library();
-  try {
-    library->LoadScene("scenes/S.json");
-    FAIL() << "loaded";
-  } catch (const ContentError& e) {
-    EXPECT_EQ(e.file(), c.file) << e.what();
-    EXPECT_EQ(e.pointer(), c.pointer) << e.what();
-    EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
-  }
+  ExpectRefusal([&] { library->LoadScene("scenes/S.json"); }, c.file, c.pointer, c.problem,
+                "scenes/S.json");
 }
 
 const char* kCycleA = R"({"name": "A", "children": [{"template": "templates/B.json"}]})";
@@ -385,57 +400,36 @@ TEST_F(ContentLibraryTest, LayersAndTheLayerMatrixComeFromTheFiles) {
   EXPECT_TRUE(matrix.Meets(8, 9));
   EXPECT_TRUE(matrix.Meets(0, 0));
 
-  struct Case {
-    const char* text;
-    const char* pointer;
-    const char* problem;
-  };
-  for (const Case& c : {
-           Case{R"({"ignoredLayerPairs": [[8, 32]]})", "/ignoredLayerPairs/0/1",
-                "an integer from 0 to 31"},
-           Case{R"({"ignoredLayerPairs": [[-1, 2]]})", "/ignoredLayerPairs/0/0",
-                "an integer from 0 to 31"},
-           Case{R"({"ignoredLayerPairs": [[1, 2], [3]]})", "/ignoredLayerPairs/1",
-                "a layer pair [a, b]"},
-           Case{R"({"ignoredLayerPairs": {"8": 8}})", "/ignoredLayerPairs", "an array"},
-           Case{R"({"ignored": []})", "/ignored", "unknown key \"ignored\""},
+  for (const TextRefusal& c : {
+           TextRefusal{R"({"ignoredLayerPairs": [[8, 32]]})", "/ignoredLayerPairs/0/1",
+                       "an integer from 0 to 31"},
+           TextRefusal{R"({"ignoredLayerPairs": [[-1, 2]]})", "/ignoredLayerPairs/0/0",
+                       "an integer from 0 to 31"},
+           TextRefusal{R"({"ignoredLayerPairs": [[1, 2], [3]]})", "/ignoredLayerPairs/1",
+                       "a layer pair [a, b]"},
+           TextRefusal{R"({"ignoredLayerPairs": {"8": 8}})", "/ignoredLayerPairs", "an array"},
+           TextRefusal{R"({"ignored": []})", "/ignored", "unknown key \"ignored\""},
        }) {
     Write("physics.json", c.text);
-    try {
-      (void)Library()->ReadLayers();
-      ADD_FAILURE() << c.text;
-    } catch (const ContentError& e) {
-      EXPECT_EQ(e.file(), "physics.json");
-      EXPECT_EQ(e.pointer(), c.pointer) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
-    }
+    ExpectRefusal([&] { (void)Library()->ReadLayers(); }, "physics.json", c.pointer, c.problem,
+                  c.text);
   }
 }
 
 TEST_F(ContentLibraryTest, BuildListRefusalsNameTheEntry) {
-  struct Case {
-    const char* text;
-    const char* pointer;
-    const char* problem;
-  };
   Write("scenes/A.json", R"({"objects": []})");
-  for (const Case& c : {
-           Case{R"({"scenes": []})", "/scenes", "non-empty array"},
-           Case{R"({"scenes": ["scenes/A.json", "scenes/Z.json"]})", "/scenes/1",
-                "\"scenes/Z.json\" is not one"},
-           Case{R"({"scenes": ["scenes/A.json", "scenes/./A.json"]})", "/scenes/1", "listed twice"},
-           Case{R"({"scenes": [3]})", "/scenes/0", "name of a scene file"},
-           Case{R"({"levels": []})", "", "expected a build list"},
+  for (const TextRefusal& c : {
+           TextRefusal{R"({"scenes": []})", "/scenes", "non-empty array"},
+           TextRefusal{R"({"scenes": ["scenes/A.json", "scenes/Z.json"]})", "/scenes/1",
+                       "\"scenes/Z.json\" is not one"},
+           TextRefusal{R"({"scenes": ["scenes/A.json", "scenes/./A.json"]})", "/scenes/1",
+                       "listed twice"},
+           TextRefusal{R"({"scenes": [3]})", "/scenes/0", "name of a scene file"},
+           TextRefusal{R"({"levels": []})", "", "expected a build list"},
        }) {
     Write("build.json", c.text);
-    try {
-      (void)Library()->ReadBuildList();
-      ADD_FAILURE() << c.text;
-    } catch (const ContentError& e) {
-      EXPECT_EQ(e.file(), "build.json");
-      EXPECT_EQ(e.pointer(), c.pointer) << e.what();
-      EXPECT_NE(std::string(e.what()).find(c.problem), std::string::npos) << e.what();
-    }
+    ExpectRefusal([&] { (void)Library()->ReadBuildList(); }, "build.json", c.pointer, c.problem,
+                  c.text);
   }
 }
 

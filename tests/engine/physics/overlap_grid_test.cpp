@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <vector>
 
@@ -48,6 +49,20 @@ TEST(OverlapGrid, QueriesMatchAScanOfAllBoxes) {
   };
   for (int i = 0; i < 300; ++i) add();
 
+  // What a scan of every box finds: the boxes in use on the `asked` layers that overlap `box`,
+  // but for `self`.
+  constexpr uint32_t kNoSlot = UINT32_MAX;
+  const auto scan = [&](const Aabb& box, uint32_t asked, uint32_t self) {
+    std::vector<uint32_t> expected;
+    for (uint32_t other = 0; other < boxes.size(); ++other) {
+      if (other != self && used[other] && (asked >> layers[other] & 1u) != 0 &&
+          Overlaps(box, boxes[other])) {
+        expected.push_back(other);
+      }
+    }
+    return expected;
+  };
+
   std::vector<uint32_t> found;
   for (int round = 0; round < 40; ++round) {
     for (uint32_t slot = 0; slot < boxes.size(); ++slot) {
@@ -77,14 +92,8 @@ TEST(OverlapGrid, QueriesMatchAScanOfAllBoxes) {
       found.clear();
       grid.Query(slot, asked, found);
       std::sort(found.begin(), found.end());
-      std::vector<uint32_t> expected;
-      for (uint32_t other = 0; other < boxes.size(); ++other) {
-        if (other != slot && used[other] && (asked >> layers[other] & 1u) != 0 &&
-            Overlaps(boxes[slot], boxes[other])) {
-          expected.push_back(other);
-        }
-      }
-      ASSERT_EQ(found, expected) << "round " << round << " slot " << slot << " layers " << asked;
+      ASSERT_EQ(found, scan(boxes[slot], asked, slot))
+          << "round " << round << " slot " << slot << " layers " << asked;
     }
     // A free box (a moving car's reach) finds the same boxes a scan does.
     for (int i = 0; i < 20; ++i) {
@@ -93,13 +102,7 @@ TEST(OverlapGrid, QueriesMatchAScanOfAllBoxes) {
       found.clear();
       grid.QueryBox(probe, asked, found);
       std::sort(found.begin(), found.end());
-      std::vector<uint32_t> expected;
-      for (uint32_t other = 0; other < boxes.size(); ++other) {
-        if (used[other] && (asked >> layers[other] & 1u) != 0 && Overlaps(probe, boxes[other])) {
-          expected.push_back(other);
-        }
-      }
-      ASSERT_EQ(found, expected) << "round " << round << " probe " << i;
+      ASSERT_EQ(found, scan(probe, asked, kNoSlot)) << "round " << round << " probe " << i;
     }
   }
 }
