@@ -39,18 +39,17 @@ uint32_t OverlapGrid::Add(const Aabb& box, int layer) {
   } else {
     slot = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back();
-    boxes_.emplace_back();
   }
   slots_[slot].used = true;
   slots_[slot].layer = layer;
-  boxes_[slot] = box;
+  slots_[slot].box = box;
   Link(slot);
   return slot;
 }
 
 void OverlapGrid::Move(uint32_t slot, const Aabb& box, int layer) {
-  boxes_[slot] = box;
   Slot& s = slots_[slot];
+  s.box = box;
   Range range;
   const bool fits = RangeOf(box, range);
   if (fits && !s.large && layer == s.layer) {
@@ -93,34 +92,36 @@ void OverlapGrid::Join(uint32_t slot, int32_t x, int32_t z) {
   auto list = std::find_if(cell.lists.begin(), cell.lists.end(),
                            [&s](const LayerList& l) { return l.layer == s.layer; });
   if (list == cell.lists.end()) list = cell.lists.insert(list, {s.layer, {}});
-  s.positions.push_back(static_cast<uint32_t>(list->members.size()));
+  s.Append({it->second, static_cast<uint32_t>(list->members.size())});
   list->members.push_back({s.range, slot});
   cell.layers |= 1u << s.layer;
-  s.cells.push_back(it->second);
 }
 
 // A crowded column lists hundreds of boxes: each box knows its place in every list it is in,
 // and the box moved into the gap takes that place.
 void OverlapGrid::Leave(uint32_t slot, std::size_t k) {
   const Slot& s = slots_[slot];
-  const uint32_t index = s.cells[k];
+  const auto [index, position] = s.listing(k);
   Cell& cell = cells_[index];
   std::vector<Member>& members = ListOf(cell, s.layer);
-  const uint32_t position = s.positions[k];
   const Member last = members.back();
   members[position] = last;
   members.pop_back();
   if (last.slot != slot) {
     Slot& moved = slots_[last.slot];
-    const auto at = std::find(moved.cells.begin(), moved.cells.end(), index);
-    moved.positions[static_cast<std::size_t>(at - moved.cells.begin())] = position;
+    for (uint32_t j = 0; j < moved.count; ++j) {
+      if (Listing& l = moved.listing(j); l.cell == index) {
+        l.position = position;
+        break;
+      }
+    }
   }
   if (members.empty()) cell.layers &= ~(1u << s.layer);
 }
 
 void OverlapGrid::Link(uint32_t slot) {
   Slot& s = slots_[slot];
-  s.large = !RangeOf(boxes_[slot], s.range);
+  s.large = !RangeOf(s.box, s.range);
   if (s.large) {
     large_.push_back(slot);
     return;
@@ -136,9 +137,8 @@ void OverlapGrid::Unlink(uint32_t slot) {
     large_.erase(std::find(large_.begin(), large_.end(), slot));
     return;
   }
-  for (std::size_t k = 0; k < s.cells.size(); ++k) Leave(slot, k);
-  s.cells.clear();
-  s.positions.clear();
+  for (std::size_t k = 0; k < s.count; ++k) Leave(slot, k);
+  s.Truncate(0);
 }
 
 // A box moving across a column line keeps the columns it still covers (their entries take the
@@ -147,20 +147,18 @@ void OverlapGrid::Unlink(uint32_t slot) {
 void OverlapGrid::Relist(uint32_t slot, const Range& range) {
   Slot& s = slots_[slot];
   const Range old = s.range;
-  std::size_t kept = 0;
-  for (std::size_t k = 0; k < s.cells.size(); ++k) {
-    Cell& cell = cells_[s.cells[k]];
+  uint32_t kept = 0;
+  for (uint32_t k = 0; k < s.count; ++k) {
+    const Listing l = s.listing(k);
+    Cell& cell = cells_[l.cell];
     if (!Covers(cell.x, cell.z, range.x0, range.z0, range.x1, range.z1)) {
       Leave(slot, k);
       continue;
     }
-    ListOf(cell, s.layer)[s.positions[k]].range = range;
-    s.cells[kept] = s.cells[k];
-    s.positions[kept] = s.positions[k];
-    ++kept;
+    ListOf(cell, s.layer)[l.position].range = range;
+    s.listing(kept++) = l;
   }
-  s.cells.resize(kept);
-  s.positions.resize(kept);
+  s.Truncate(kept);
   s.range = range;
   for (int32_t x = range.x0; x <= range.x1; ++x) {
     for (int32_t z = range.z0; z <= range.z1; ++z) {
@@ -171,19 +169,19 @@ void OverlapGrid::Relist(uint32_t slot, const Range& range) {
 
 void OverlapGrid::Query(uint32_t slot, uint32_t layers, std::vector<uint32_t>& out) const {
   const Slot& s = slots_[slot];
-  const Aabb& box = boxes_[slot];
+  const Aabb& box = s.box;
   const auto wanted = [layers](const Slot& other) { return (layers >> other.layer & 1u) != 0; };
   if (s.large) {
     for (uint32_t other = 0; other < slots_.size(); ++other) {
       if (other != slot && slots_[other].used && wanted(slots_[other]) &&
-          Overlaps(box, boxes_[other])) {
+          Overlaps(box, slots_[other].box)) {
         out.push_back(other);
       }
     }
     return;
   }
-  for (uint32_t index : s.cells) {
-    const Cell& cell = cells_[index];
+  for (uint32_t k = 0; k < s.count; ++k) {
+    const Cell& cell = cells_[s.listing(k).cell];
     if ((cell.layers & layers) == 0) continue;
     for (const LayerList& list : cell.lists) {
       if ((layers >> list.layer & 1u) == 0) continue;
@@ -193,12 +191,12 @@ void OverlapGrid::Query(uint32_t slot, uint32_t layers, std::vector<uint32_t>& o
             cell.z != std::max(s.range.z0, m.range.z0)) {
           continue;
         }
-        if (Overlaps(box, boxes_[m.slot])) out.push_back(m.slot);
+        if (Overlaps(box, slots_[m.slot].box)) out.push_back(m.slot);
       }
     }
   }
   for (uint32_t other : large_) {
-    if (other != slot && wanted(slots_[other]) && Overlaps(box, boxes_[other])) {
+    if (other != slot && wanted(slots_[other]) && Overlaps(box, slots_[other].box)) {
       out.push_back(other);
     }
   }
@@ -209,7 +207,7 @@ void OverlapGrid::QueryBox(const Aabb& box, uint32_t layers, std::vector<uint32_
   Range range;
   if (!RangeOf(box, range)) {
     for (uint32_t other = 0; other < slots_.size(); ++other) {
-      if (slots_[other].used && wanted(slots_[other]) && Overlaps(box, boxes_[other])) {
+      if (slots_[other].used && wanted(slots_[other]) && Overlaps(box, slots_[other].box)) {
         out.push_back(other);
       }
     }
@@ -228,13 +226,13 @@ void OverlapGrid::QueryBox(const Aabb& box, uint32_t layers, std::vector<uint32_
           if (x != std::max(range.x0, m.range.x0) || z != std::max(range.z0, m.range.z0)) {
             continue;
           }
-          if (Overlaps(box, boxes_[m.slot])) out.push_back(m.slot);
+          if (Overlaps(box, slots_[m.slot].box)) out.push_back(m.slot);
         }
       }
     }
   }
   for (uint32_t other : large_) {
-    if (wanted(slots_[other]) && Overlaps(box, boxes_[other])) out.push_back(other);
+    if (wanted(slots_[other]) && Overlaps(box, slots_[other].box)) out.push_back(other);
   }
 }
 

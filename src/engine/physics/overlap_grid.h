@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -55,13 +57,46 @@ class OverlapGrid {
     uint32_t layers = 0;           // bits of the layers that have a list here
     std::vector<LayerList> lists;  // one per layer present; emptied lists stay for reuse
   };
+  // Where a box is listed: a column (an index into cells_) and its place in that column's list
+  // of its layer.
+  struct Listing {
+    uint32_t cell = 0;
+    uint32_t position = 0;
+  };
+  // A box and its listings. A moving box (a protestor, a car) covers at most a few columns, so
+  // those listings sit in the slot itself and a step's reads of a moving box stay in its slot;
+  // a long box's further listings spill to the heap.
   struct Slot {
+    static constexpr std::size_t kInline = 4;
+
+    Aabb box;
+    Range range;
+    int layer = 0;
     bool used = false;
     bool large = false;
-    int layer = 0;
-    Range range;
-    std::vector<uint32_t> cells;      // indexes into cells_
-    std::vector<uint32_t> positions;  // its place in each of those cells' list of its layer
+    uint32_t count = 0;  // listings, inline ones first
+    std::array<Listing, kInline> inlined;
+    std::vector<Listing> spilled;
+
+    [[nodiscard]] Listing& listing(std::size_t k) {
+      return k < kInline ? inlined[k] : spilled[k - kInline];
+    }
+    [[nodiscard]] const Listing& listing(std::size_t k) const {
+      return k < kInline ? inlined[k] : spilled[k - kInline];
+    }
+    void Append(Listing l) {
+      if (count < kInline) {
+        inlined[count] = l;
+      } else {
+        spilled.push_back(l);
+      }
+      ++count;
+    }
+    // Keeps the first `n` listings.
+    void Truncate(uint32_t n) {
+      count = n;
+      spilled.resize(n > kInline ? n - kInline : 0);
+    }
   };
 
   // The column range of `box`, or false when it is too large (or not finite) for the grid.
@@ -74,7 +109,6 @@ class OverlapGrid {
   void Leave(uint32_t slot, std::size_t k);
   static std::vector<Member>& ListOf(Cell& cell, int layer);
 
-  std::vector<Aabb> boxes_;  // by slot
   std::vector<Slot> slots_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> large_;  // slots outside the grid
