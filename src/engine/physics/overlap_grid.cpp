@@ -13,9 +13,14 @@ uint64_t KeyOf(int32_t x, int32_t z) {
 // Column indexes stay far inside int32 so that ranges and their sizes cannot overflow.
 constexpr float kMaxCoordinate = 1e6f * OverlapGrid::kCellSize;
 
+// The column of a coordinate, floor(coordinate / kCellSize), taken as the truncation, one less
+// below zero off a column line: the whole-number float is exact this far inside int32, and it
+// spares the library floor's handling of values the check has already refused.
 bool ColumnOf(float coordinate, int32_t& column) {
   if (!(std::fabs(coordinate) <= kMaxCoordinate)) return false;  // also refuses NaN
-  column = static_cast<int32_t>(std::floor(coordinate / OverlapGrid::kCellSize));
+  const float cells = coordinate / OverlapGrid::kCellSize;
+  const auto truncated = static_cast<int32_t>(cells);
+  column = truncated - static_cast<int32_t>(cells < static_cast<float>(truncated));
   return true;
 }
 

@@ -18,6 +18,7 @@
 #include "engine/physics/layer_matrix.h"
 #include "engine/physics/overlap_grid.h"
 #include "engine/physics/posed_shape.h"
+#include "engine/physics/record_pool.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
 
@@ -150,12 +151,13 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float) &&
 
 // A crowd's records are far apart in memory and each is read once a step, so a loop over them
 // waits on one load after another. This starts the loads a few records ahead: the record's
-// first `lines` cache lines, then (once it has arrived) its component and its object.
+// first `lines` cache lines, then (once it has arrived) its component's first `componentBytes`
+// and its object.
 // Always inlined: to the compiler a prefetch has no effect, so a call made only of them is
 // dropped as useless (which it did, silently, while this was an ordinary function).
 template <class Entry>
 [[gnu::always_inline]] inline void ReadAhead(const std::vector<Entry*>& list, std::size_t i,
-                                             std::size_t lines) {
+                                             std::size_t lines, std::size_t componentBytes) {
   constexpr std::size_t kEntryAhead = 16;
   constexpr std::size_t kComponentAhead = 8;
   if (i + kEntryAhead < list.size()) {
@@ -164,7 +166,7 @@ template <class Entry>
   if (i + kComponentAhead < list.size()) {
     const Entry& ahead = *list[i + kComponentAhead];
     if (ahead.component() != nullptr) {
-      FetchLines(ahead.component(), kCacheLine, 1);
+      FetchLines(ahead.component(), componentBytes);
       ahead.owner->FetchAhead();
     }
   }
@@ -210,6 +212,7 @@ struct alignas(64) ColliderEntry {
   Quat rotation;
   Vec3 seenCenter;
   ColliderShape seenLocal;
+  Vec3 seenScale;  // the object's world scale the built shape was made for
 
   // Bullet: a solid collider's shape; a solid collider without a body is also an object of its
   // own, a solid collider with a body a child of the body's compound.
@@ -319,13 +322,17 @@ struct PhysicsWorld::Impl {
   LayerMatrix layers;
   LayerFilter filter{layers};
 
-  std::vector<std::unique_ptr<ColliderEntry>> colliders;  // creation order
+  // The records, side by side in memory; declared first, so that they go after every owner.
+  physics_detail::RecordPool<ColliderEntry> colliderPool;
+  physics_detail::RecordPool<BodyEntry> bodyPool;
+
+  std::vector<physics_detail::RecordPool<ColliderEntry>::Ptr> colliders;  // creation order
   // The colliders each sync visits, in creation order: the live ones and those that left the
   // world since the last sync. A collider switched off (a ragdoll's limb until it falls) costs
   // nothing once its leaving is done. `joining` holds the ones switched on since the last sync.
   std::vector<ColliderEntry*> syncList;
   std::vector<ColliderEntry*> joining;
-  std::vector<std::unique_ptr<BodyEntry>> bodies;  // creation order
+  std::vector<physics_detail::RecordPool<BodyEntry>::Ptr> bodies;  // creation order
   // The bodies each step visits, in creation order, and those listed since the last step.
   std::vector<BodyEntry*> stepBodies;
   std::vector<BodyEntry*> joiningBodies;
@@ -465,8 +472,8 @@ struct PhysicsWorld::Impl {
 
   // Counts `gone` as records to free and frees all such records of `owned` (those whose
   // component is gone) once they are half of it.
-  template <class Entry>
-  static void FreeGone(std::vector<std::unique_ptr<Entry>>& owned, std::vector<Entry*>& gone,
+  template <class Owned, class Entry>
+  static void FreeGone(std::vector<Owned>& owned, std::vector<Entry*>& gone,
                        std::size_t& unfreed) {
     unfreed += gone.size();
     gone.clear();
@@ -602,6 +609,27 @@ struct PhysicsWorld::Impl {
     return !wantsObject || e.inWorld;
   }
 
+  // A trigger whose object only moved or turned since the last sync: its fields and its
+  // object's scale and layer are as they were, so the shape built last time still holds and
+  // only its pose is placed anew. A running crowd is this case in every step.
+  bool OnlyMoved(const ColliderEntry& e, const Collider& c, const Transform& t) const {
+    return e.synced && !e.rejoins && e.inGrid && e.isTrigger && c.isTrigger &&
+           e.owner->layer() == e.layer && SameBits(c.center, e.seenCenter) &&
+           SameBits(LocalShapeOf(c, e.seenLocal.kind), e.seenLocal) &&
+           SameBits(t.lossyScale(), e.seenScale);
+  }
+
+  void PlaceMoved(ColliderEntry& e, const Collider& c, const Transform& t) {
+    const Vec3 p = t.TransformPoint(c.center);
+    const Quat q = t.rotation();
+    if (p != e.position || q != e.rotation) {
+      e.position = p;
+      e.rotation = q;
+      Replace(e);
+    }
+    e.seenPoseVersion = t.poseVersion();
+  }
+
   // The part of a sync that an unchanged collider still needs.
   void KeepUnchanged(ColliderEntry& e) {
     if (e.body) AddMember(*e.body, e);
@@ -636,7 +664,8 @@ struct PhysicsWorld::Impl {
     ListJoining(syncList, joining);
     bool anyLeft = false;
     for (std::size_t i = 0; i < syncList.size(); ++i) {
-      ReadAhead(syncList, i, 3);
+      // A collider's shape fields end its class, past the first line.
+      ReadAhead(syncList, i, 3, sizeof(CapsuleCollider));
       ColliderEntry& e = *syncList[i];
       if (!e.live) {
         if (e.inWorld) RemoveObject(e);
@@ -654,13 +683,18 @@ struct PhysicsWorld::Impl {
         KeepUnchanged(e);
         continue;
       }
+      if (OnlyMoved(e, c, t)) {
+        PlaceMoved(e, c, t);
+        continue;
+      }
       const bool relayered = e.owner->layer() != e.layer;
       bool changed = e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger || relayered;
       e.rejoins = false;
       e.isTrigger = c.isTrigger;
       e.layer = e.owner->layer();
 
-      const ColliderShape want = c.WorldShape(t.lossyScale());
+      const Vec3 scale = t.lossyScale();
+      const ColliderShape want = c.WorldShape(scale);
       if (!e.shaped || want != e.builtShape) {
         e.builtShape = want;
         e.shaped = true;
@@ -713,6 +747,7 @@ struct PhysicsWorld::Impl {
       e.seenPoseVersion = t.poseVersion();
       e.seenCenter = c.center;
       e.seenLocal = c.LocalShape();
+      e.seenScale = scale;
 
       const bool wantsObject = !c.isTrigger && body == nullptr;
       if (!wantsObject) {
@@ -825,7 +860,7 @@ struct PhysicsWorld::Impl {
     ListJoining(stepBodies, joiningBodies);
     bool anyLeft = false;
     for (std::size_t i = 0; i < stepBodies.size(); ++i) {
-      ReadAhead(stepBodies, i, 4);
+      ReadAhead(stepBodies, i, 4, sizeof(Rigidbody));
       BodyEntry& b = *stepBodies[i];
       Rigidbody& rb = *b.rigidbody;
       const bool kinematic = rb.isKinematic;
@@ -978,7 +1013,7 @@ std::size_t PhysicsWorld::awakeBodyCount() const {
 }
 
 void PhysicsWorld::Register(Collider& collider) {
-  auto entry = std::make_unique<ColliderEntry>();
+  auto entry = impl_->colliderPool.Make();
   entry->collider = &collider;
   entry->owner = &collider.gameObject();
   entry->id = impl_->nextId++;
@@ -1011,7 +1046,7 @@ void PhysicsWorld::Unregister(Collider& collider) {
 }
 
 void PhysicsWorld::Register(Rigidbody& body) {
-  auto entry = std::make_unique<BodyEntry>();
+  auto entry = impl_->bodyPool.Make();
   entry->rigidbody = &body;
   entry->owner = &body.gameObject();
   entry->id = impl_->nextId++;
