@@ -18,7 +18,7 @@ class Scene;
 
 // A node of the scene: a name, a tag, an active flag, a transform and components. Objects are
 // created and destroyed through their Scene; destruction takes effect at the end of the frame.
-class GameObject {
+class alignas(kCacheLine) GameObject {
  public:
   GameObject(Scene& scene, std::string name);
   ~GameObject();
@@ -47,11 +47,12 @@ class GameObject {
 
   [[nodiscard]] Transform& transform() { return transform_; }
   [[nodiscard]] const Transform& transform() const { return transform_; }
-  // Asks the memory for the object up to the end of its transform (its flags, its scene and its
-  // pose) without waiting: loops over a crowd call it for objects a few items ahead.
+  // Asks the memory for what a frame reads of the object (its scene, its flags and its
+  // transform's pose: two cache lines) without waiting: loops over a crowd call it for objects a
+  // few items ahead.
   void FetchAhead() const {
     const auto* start = reinterpret_cast<const char*>(this);
-    const auto* end = reinterpret_cast<const char*>(&transform_ + 1);
+    const auto* end = static_cast<const char*>(transform_.readEnd());
     FetchLines(start, static_cast<std::size_t>(end - start));
   }
   [[nodiscard]] Scene& scene() const { return scene_; }
@@ -120,17 +121,19 @@ class GameObject {
     }
   }
 
+  // What the frame's loops read of every object comes first, so that it spans as few cache
+  // lines as it can: the flags, the layer and the transform; the name and tag last.
   Scene& scene_;
-  std::string name_;
-  std::string tag_ = "Untagged";
   uint8_t layer_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
-  uint64_t serial_ = 0;  // creation order in the scene, whose list of objects is sorted by it
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   LifeToken life_;
+  uint64_t serial_ = 0;  // creation order in the scene, whose list of objects is sorted by it
+  std::string name_;
+  std::string tag_ = "Untagged";
 };
 
 }  // namespace motorcade

@@ -71,6 +71,8 @@ class Transform {
   // Changes whenever the world pose or the parent may have changed since it was last read: a
   // reader that read the pose and notes this number knows the pose is the same while it is.
   [[nodiscard]] uint64_t poseVersion() const { return poseVersion_; }
+  // Where the part of the transform that a frame reads ends: the children come after it.
+  [[nodiscard]] const void* readEnd() const { return &children_; }
 
   [[nodiscard]] Transform* parent() const { return parent_; }
   // Moves the object under `parent` (nullptr: the scene root). With `keepWorldPose` its world
@@ -92,12 +94,10 @@ class Transform {
   // the chain on every read, so cached and composed values are the same bits.
   void Refresh() const;
 
+  // What the frame's loops read of every object (the pose, composed or not, and its versions)
+  // comes first, so that with its object's flags it takes two cache lines; the children last.
   GameObject& owner_;
-  Vec3 localPosition_;
-  Quat localRotation_;
-  Vec3 localScale_ = Vec3::One();
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
   mutable bool stale_ = true;
   // Set when a child brings its pose up to date, cleared when the walk marks them all out of date:
   // an object moved every frame then leaves alone the parts below it that nothing reads.
@@ -106,6 +106,10 @@ class Transform {
   mutable Vec3 worldPosition_;
   mutable Quat worldRotation_;
   mutable Vec3 worldScale_ = Vec3::One();
+  Vec3 localPosition_;
+  Quat localRotation_;
+  Vec3 localScale_ = Vec3::One();
+  std::vector<Transform*> children_;
 };
 
 }  // namespace motorcade
