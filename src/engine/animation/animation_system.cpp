@@ -37,9 +37,11 @@ void AnimationSystem::AdvanceAll(const std::vector<T*>& list, float dt) {
   for (std::size_t i = 0; i < count; ++i) {
     // Many animated objects lie far apart in memory: ask for the next ones' a few items ahead,
     // so that the waits overlap instead of adding up.
-    if (i + kFetchAhead < count) FetchLines(snapshot[i + kFetchAhead], sizeof(T));
     if constexpr (std::is_same_v<T, Animator>) {
+      if (i + kFetchAhead < count) snapshot[i + kFetchAhead]->FetchSelf();
       if (i + kFetchAhead / 2 < count) snapshot[i + kFetchAhead / 2]->FetchAhead();
+    } else {
+      if (i + kFetchAhead < count) FetchLines(snapshot[i + kFetchAhead], sizeof(T));
     }
     T* item = snapshot[i];
     if (item->inAnimationSystem_) item->Advance(dt);

@@ -126,6 +126,11 @@ void Animator::FetchAhead() const {
   if (n > 0) FetchLines(parameters.data(), n * sizeof(AnimatorParameter), kMaxFetchedLines);
 }
 
+void Animator::FetchSelf() const {
+  const auto* start = reinterpret_cast<const char*>(this);
+  FetchLines(start, static_cast<std::size_t>(reinterpret_cast<const char*>(&index_.tests) - start));
+}
+
 uint64_t Animator::ParameterBits() const {
   uint64_t bits = 0;
   const std::size_t n = std::min<std::size_t>(parameters.size(), 64);

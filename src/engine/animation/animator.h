@@ -120,9 +120,13 @@ class Animator : public Component {
   // Asks the memory for what the next Advance reads outside the Animator itself.
   void FetchAhead() const;
 
+  // Asks the memory for the part of the Animator that a quiet frame reads (all but the state
+  // tests, which come last).
+  void FetchSelf() const;
+
+  // A quiet frame reads the lists' bounds, these and the index's header: four cache lines.
   int current_ = -1;
   float stateTime_ = 0;
-  Index index_;
   // What the last frame in which no transition held saw; `quiet_` is false after any other.
   bool quiet_ = false;
   int quietState_ = -1;
@@ -132,6 +136,7 @@ class Animator : public Component {
   bool quietTestsClipEnd_ = false;  // the quiet state has a transition waiting for the clip's end
   bool inAnimationSystem_ = false;  // listed by the scene's animation system
   uint32_t structureVersion_ = 0;
+  Index index_;
 };
 
 template <>
