@@ -230,14 +230,16 @@ void Animator::OnDeactivated() {
 void FieldCodec<AnimatorParameter>::Read(const nlohmann::json& v, AnimatorParameter& out,
                                          FieldReader& r) {
   if (!v.is_object()) r.Fail("a parameter {\"name\", \"value\"}");
+  std::string name;
   AnimatorParameter p;
-  ReadMember(v, "name", p.name, r, true);
+  ReadMember(v, "name", name, r, true);
   ReadMember(v, "value", p.value, r);
-  out = std::move(p);
+  p.name = name;
+  out = p;
 }
 
 nlohmann::json FieldCodec<AnimatorParameter>::Write(const AnimatorParameter& p) {
-  return {{"name", p.name}, {"value", p.value}};
+  return {{"name", p.name.str()}, {"value", p.value}};
 }
 
 void FieldCodec<AnimatorState>::Read(const nlohmann::json& v, AnimatorState& out, FieldReader& r) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/parameter_name.h"
 #include "engine/core/field_codec.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
@@ -12,7 +13,7 @@
 namespace motorcade {
 
 struct AnimatorParameter {
-  std::string name;
+  ParameterName name;
   bool value = false;  // the value at the start
 };
 
