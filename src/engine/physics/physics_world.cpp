@@ -592,19 +592,19 @@ struct PhysicsWorld::Impl {
     }
   }
 
+  // The collider is placed as the last sync left it, with the same fields, trigger flag and
+  // object layer (compared bit for bit), and no body that could carry it changed since.
+  bool SameFields(const ColliderEntry& e, const Collider& c) const {
+    return e.synced && !e.rejoins && e.inGrid && c.isTrigger == e.isTrigger &&
+           e.owner->layer() == e.layer && SameBits(c.center, e.seenCenter) &&
+           SameBits(LocalShapeOf(c, e.seenLocal.kind), e.seenLocal);
+  }
+
   // Nothing the last sync read has changed: not the transform's pose or parent, the collider's
   // fields, its trigger flag, its object's layer or the bodies that could carry it. Most colliders
   // of a level (walls, money, the road, protestors waiting or asleep) stand still in most steps.
   bool Unchanged(const ColliderEntry& e, const Collider& c, const Transform& t) const {
-    if (!e.synced || e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger ||
-        e.owner->layer() != e.layer) {
-      return false;
-    }
-    if (t.poseVersion() != e.seenPoseVersion) return false;
-    if (!SameBits(c.center, e.seenCenter) ||
-        !SameBits(LocalShapeOf(c, e.seenLocal.kind), e.seenLocal)) {
-      return false;
-    }
+    if (t.poseVersion() != e.seenPoseVersion || !SameFields(e, c)) return false;
     const bool wantsObject = !c.isTrigger && e.body == nullptr;
     return !wantsObject || e.inWorld;
   }
@@ -613,10 +613,7 @@ struct PhysicsWorld::Impl {
   // object's scale and layer are as they were, so the shape built last time still holds and
   // only its pose is placed anew. A running crowd is this case in every step.
   bool OnlyMoved(const ColliderEntry& e, const Collider& c, const Transform& t) const {
-    return e.synced && !e.rejoins && e.inGrid && e.isTrigger && c.isTrigger &&
-           e.owner->layer() == e.layer && SameBits(c.center, e.seenCenter) &&
-           SameBits(LocalShapeOf(c, e.seenLocal.kind), e.seenLocal) &&
-           SameBits(t.lossyScale(), e.seenScale);
+    return e.isTrigger && SameFields(e, c) && SameBits(t.lossyScale(), e.seenScale);
   }
 
   void PlaceMoved(ColliderEntry& e, const Collider& c, const Transform& t) {
