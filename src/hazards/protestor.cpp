@@ -196,11 +196,8 @@ void Protestor::Ensure(Animator* a, Slot slot, bool value) {
   // Setting a known parameter to the value it has changes nothing, so it is set without reading
   // it first: a store need not wait for the animator's memory the way a read does. An unknown
   // one is read first, and warns, as it always has.
-  if (const int i = IndexOf(*a, slot); i >= 0) {
-    a->SetBoolAt(i, value);
-  } else if (const std::string name = NameOf(slot); a->GetBool(name) != value) {
-    a->SetBool(name, value);
-  }
+  if (IndexOf(*a, slot) < 0 && a->GetBool(NameOf(slot)) == value) return;
+  Set(a, slot, value);
 }
 
 void AnimationTriggerManager::OnStateExit(Animator& animator) {
