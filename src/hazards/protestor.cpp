@@ -183,12 +183,7 @@ std::string Protestor::NameOf(Slot slot) const {
 }
 
 void Protestor::Set(Animator* a, Slot slot, bool value) {
-  if (a == nullptr) return;
-  if (const int i = IndexOf(*a, slot); i >= 0) {
-    a->SetBoolAt(i, value);
-  } else {
-    a->SetBool(NameOf(slot), value);
-  }
+  if (a != nullptr) SetAt(*a, IndexOf(*a, slot), slot, value);
 }
 
 void Protestor::Ensure(Animator* a, Slot slot, bool value) {
@@ -196,8 +191,17 @@ void Protestor::Ensure(Animator* a, Slot slot, bool value) {
   // Setting a known parameter to the value it has changes nothing, so it is set without reading
   // it first: a store need not wait for the animator's memory the way a read does. An unknown
   // one is read first, and warns, as it always has.
-  if (IndexOf(*a, slot) < 0 && a->GetBool(NameOf(slot)) == value) return;
-  Set(a, slot, value);
+  const int i = IndexOf(*a, slot);
+  if (i < 0 && a->GetBool(NameOf(slot)) == value) return;
+  SetAt(*a, i, slot, value);
+}
+
+void Protestor::SetAt(Animator& a, int index, Slot slot, bool value) {
+  if (index >= 0) {
+    a.SetBoolAt(index, value);
+  } else {
+    a.SetBool(NameOf(slot), value);
+  }
 }
 
 void AnimationTriggerManager::OnStateExit(Animator& animator) {

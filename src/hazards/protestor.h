@@ -11,8 +11,9 @@
 namespace motorcade {
 
 // A protestor along the street: runs at the president once the convoy moves, attacks it at close
-// range, jumps at barriers and falls as a ragdoll when a car knocks it down.
-class Protestor : public Component {
+// range, jumps at barriers and falls as a ragdoll when a car knocks it down. Cache-line aligned:
+// a crowd runs every frame, and its fields then take three lines rather than three or four.
+class alignas(kCacheLine) Protestor : public Component {
  public:
   enum class ProtestorType : int32_t { FastRunner = 0, BannerHolder = 1, StickRunner = 2 };
 
@@ -63,6 +64,8 @@ class Protestor : public Component {
   // differs. One the animator lacks goes by name, which warns as every unknown name does.
   void Set(Animator* a, Slot slot, bool value);
   void Ensure(Animator* a, Slot slot, bool value);
+  // Sets it by its place `index` from IndexOf, or by name when that is -1.
+  void SetAt(Animator& a, int index, Slot slot, bool value);
   [[nodiscard]] std::string NameOf(Slot slot) const;
   // Asks the memory for the two parameters ahead of the work that sets them.
   void FetchParameters() const;
