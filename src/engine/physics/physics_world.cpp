@@ -586,6 +586,9 @@ struct PhysicsWorld::Impl {
   void WakeParkedNearMoved() {
     if (parkedCount == 0) return;
     for (uint32_t slot : moved) {
+      // Most moved colliders are triggers (a running crowd): the dense table tells, so their
+      // records are not read again.
+      if (placed[slot].isTrigger) continue;
       const ColliderEntry* e = entries[slot];
       if (e == nullptr || e->isTrigger || (e->body != nullptr && e->body->parked)) continue;
       WakeParkedNear(*e);
