@@ -127,7 +127,7 @@ void Animator::FetchAhead() const {
 }
 
 void Animator::FetchSelf() const {
-  const auto* start = reinterpret_cast<const char*>(this);
+  const auto* start = reinterpret_cast<const char*>(&parameters);
   FetchLines(start, static_cast<std::size_t>(reinterpret_cast<const char*>(&index_.tests) - start));
 }
 

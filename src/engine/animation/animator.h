@@ -44,15 +44,17 @@ struct AnimatorTransition {
 // conditions' parameters) to indexes when it first runs, and a machine in which nothing held is
 // tested again only once a parameter's value, its state or its clip's end (reached or not)
 // differs from that frame. Code that changes the structure after the machine has run calls
-// StructureChanged(); a list that grew or shrank is noticed without it.
-class Animator : public Component {
+// StructureChanged(); a list that grew or shrank is noticed without it. Cache-line aligned, so
+// that what a quiet frame reads takes three lines (see FetchSelf).
+class alignas(kCacheLine) Animator : public Component {
  public:
   static constexpr const char* kAnyState = "*";
 
+  // The start state, read once, comes first; what every frame reads follows it (see FetchSelf).
+  std::string defaultState;  // the state at the start; empty: the first state
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;
-  std::string defaultState;  // the state at the start; empty: the first state
 
   // An unknown name logs a warning and changes nothing.
   void SetBool(std::string_view name, bool value);
@@ -121,11 +123,11 @@ class Animator : public Component {
   // Asks the memory for what the next Advance reads outside the Animator itself.
   void FetchAhead() const;
 
-  // Asks the memory for the part of the Animator that a quiet frame reads (all but the state
-  // tests, which come last).
+  // Asks the memory for the part of the Animator that a quiet frame reads: from the lists to
+  // the state tests, which come last.
   void FetchSelf() const;
 
-  // A quiet frame reads the lists' bounds, these and the index's header: four cache lines.
+  // A quiet frame reads the lists' bounds, these and the index's header: three cache lines.
   int current_ = -1;
   float stateTime_ = 0;
   // What the last frame in which no transition held saw; `quiet_` is false after any other.

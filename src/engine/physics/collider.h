@@ -28,8 +28,9 @@ struct ColliderShape {
 // A volume of the physics world that follows its object's transform, however that moves (set by
 // code, carried by a parent or driven by a rigid body). Solid colliders push rigid bodies;
 // triggers push nothing and report trigger contacts to the components of both objects.
-// Enabled and disabled through Component::SetEnabled.
-class Collider : public Component {
+// Enabled and disabled through Component::SetEnabled. Cache-line aligned: the physics step
+// reads every moving collider, and its fields then take two lines rather than two or three.
+class alignas(kCacheLine) Collider : public Component {
  public:
   Vec3 center;             // shape centre in the object's local space (units, before scale)
   bool isTrigger = false;  // reports overlaps instead of pushing
