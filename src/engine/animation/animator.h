@@ -53,6 +53,13 @@ class alignas(kCacheLine) Animator : public Component {
   // The start state, read once, comes first; what every frame reads follows it (see FetchSelf).
   std::string defaultState;  // the state at the start; empty: the first state
   std::vector<AnimatorParameter> parameters;
+
+ private:
+  // Beside the parameter list, so that code setting parameters by index every frame checks both
+  // in one cache line.
+  uint32_t structureVersion_ = 0;
+
+ public:
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;
 
@@ -138,7 +145,6 @@ class alignas(kCacheLine) Animator : public Component {
   float quietClipLength_ = 0;
   bool quietTestsClipEnd_ = false;  // the quiet state has a transition waiting for the clip's end
   bool inAnimationSystem_ = false;  // listed by the scene's animation system
-  uint32_t structureVersion_ = 0;
   Index index_;
 };
 
