@@ -53,7 +53,7 @@ void Protestor::GoPresident() {
   const President& president = *hub->president;
   // Asked for first, so that the waits for the animator's memory and the transform's overlap.
   FetchParameters();
-  Animator* a = animator.get();  // nothing below can destroy it
+  Animator* a = FrameAnimator();  // nothing below can destroy it
   const Vec3 here = transform().position();
   const Vec3 target = president.transform().position();
   const float d = Distance(here, target);
@@ -152,13 +152,25 @@ void Protestor::SetParameter(std::string_view name, bool value) {
   if (Animator* a = animator.get()) a->SetBool(name, value);
 }
 
+Animator* Protestor::FrameAnimator() {
+  const GameObject& self = gameObject();
+  if (ownAnimator_ != nullptr && animator.lastTarget() == ownAnimator_ &&
+      self.componentsLost() == ownAnimatorLosses_) {
+    return ownAnimator_;
+  }
+  Animator* a = animator.get();
+  ownAnimator_ = a != nullptr && &a->gameObject() == &self ? a : nullptr;
+  ownAnimatorLosses_ = self.componentsLost();
+  return a;
+}
+
 int Protestor::IndexOf(Animator& a, Slot slot) {
   FrameParameters& f = frameParameters_;
   if (f.animator != &a || f.list != a.parameters.data() || f.count != a.parameters.size() ||
       f.version != a.structureVersion() || f.type != protestorType || f.attackType != attackType) {
     f = {&a,
          a.parameters.data(),
-         a.parameters.size(),
+         static_cast<uint32_t>(a.parameters.size()),
          a.structureVersion(),
          protestorType,
          attackType,

@@ -46,7 +46,7 @@ class alignas(kCacheLine) Protestor : public Component {
   struct FrameParameters {
     const Animator* animator = nullptr;
     const void* list = nullptr;  // the animator's parameter list, its length and version
-    std::size_t count = 0;
+    uint32_t count = 0;          // a longer list never matches, and is looked up every frame
     uint32_t version = 0;
     ProtestorType type = ProtestorType::FastRunner;
     int32_t attackType = 0;
@@ -70,10 +70,18 @@ class alignas(kCacheLine) Protestor : public Component {
   // Asks the memory for the two parameters ahead of the work that sets them.
   void FetchParameters() const;
   [[nodiscard]] int IndexOf(Animator& a, Slot slot);
+  // `animator`'s target for the frame step. One on the protestor's own object is remembered:
+  // while the reference still names it and the object has lost no component since, it is
+  // taken without reading the reference's liveness block, a cache miss per protestor and frame
+  // in a large crowd.
+  [[nodiscard]] Animator* FrameAnimator();
   void Attack(Animator* a);
   void StopAttack(Animator* a);
 
+  // Declared so that the frame step's fields end with the class's third cache line.
+  uint32_t ownAnimatorLosses_ = 0;  // the object's losses when ownAnimator_ was found
   FrameParameters frameParameters_;
+  Animator* ownAnimator_ = nullptr;  // FrameAnimator's animator on this object, or none
 };
 
 template <>

@@ -360,5 +360,28 @@ TEST_F(ProtestorTest, SetsTheNamedParametersWhateverChangesAfterItsStart) {
   EXPECT_TRUE(other.parameters.empty());
 }
 
+// The protestor remembers the animator on its own object between frames: destroying it, or
+// pointing the reference at another one (even one made where the old one was), is seen at once.
+// The sanitizer build catches a remembered animator used after it was freed.
+TEST_F(ProtestorTest, LetsGoOfItsAnimatorOnceItIsDestroyed) {
+  Protestor& p = Ready(Type::StickRunner, {0, 0, 5});
+  w.president->isMoving = true;
+  w.Step();
+  Animator& own = *p.animator;
+  ASSERT_EQ(&own.gameObject(), &p.gameObject());
+  w.scene().Destroy(own);
+  w.Step();  // deleted at the end of this frame
+  const Vec3 before = p.transform().position();
+  w.Step();
+  EXPECT_FALSE(p.animator);
+  EXPECT_NE(p.transform().position(), before) << "it keeps running without an animator";
+
+  Animator& fresh = p.gameObject().AddComponent<Animator>();
+  for (const auto& name : testing::kProtestorParameters) fresh.parameters.push_back({name, false});
+  p.animator = &fresh;
+  w.Step();
+  EXPECT_TRUE(fresh.GetBool("Run"));
+}
+
 }  // namespace
 }  // namespace motorcade

@@ -46,6 +46,9 @@ class Ref {
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
 
+  // The target as last set, without the liveness check: for comparing with a pointer known to
+  // be live by other means, never for reaching the target.
+  [[nodiscard]] const T* lastTarget() const { return target_; }
   void reset() {
     target_ = nullptr;
     watch_.reset();
