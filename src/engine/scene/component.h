@@ -4,6 +4,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/scene/game_object.h"
+#include "engine/scene/object_memory.h"
 #include "engine/sequence/scheduler.h"
 
 namespace motorcade {
@@ -17,6 +18,7 @@ class Scene;
 // points of the frame (docs/frame-order.md); each does nothing unless a subclass overrides it.
 class Component {
  public:
+  MOTORCADE_OBJECT_MEMORY
   Component() = default;
   virtual ~Component() = default;
   Component(const Component&) = delete;

@@ -9,6 +9,7 @@
 #include "engine/core/prefetch.h"
 #include "engine/core/ref.h"
 #include "engine/physics/layer_matrix.h"
+#include "engine/scene/object_memory.h"
 #include "engine/scene/transform.h"
 
 namespace motorcade {
@@ -20,6 +21,7 @@ class Scene;
 // created and destroyed through their Scene; destruction takes effect at the end of the frame.
 class alignas(kCacheLine) GameObject {
  public:
+  MOTORCADE_OBJECT_MEMORY
   GameObject(Scene& scene, std::string name);
   ~GameObject();
   GameObject(const GameObject&) = delete;
