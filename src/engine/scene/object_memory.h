@@ -7,7 +7,9 @@ namespace motorcade {
 
 // Memory for scene objects and components, by size: every size up to kLargest bytes is rounded
 // up to whole cache lines, and the objects of one such size are carved side by side out of
-// blocks of their own, in creation order; a freed one is reused by the next of its size.
+// blocks of their own, in creation order; a freed one is reused by the next of its size. A
+// size's blocks double from 64 KiB to 2 MiB, and a block of 2 MiB asks the system to back it
+// with one large page, where it offers them on request (Linux: madvise).
 //
 // Why: a crowd's objects of one kind (its animators, its colliders) are read in creation order
 // by the frame's loops. From the general heap each lay among its owner's other allocations, a
@@ -18,6 +20,10 @@ namespace motorcade {
 // Blocks are kept for the life of the program and serve every scene after. The address
 // sanitizer build takes every object from the general heap instead, so that it still sees each
 // one's bounds and its use after it was freed.
+//
+// The standard library's pool resources (std::pmr) pool by size too, but the sizes of their
+// pools, and so where an object starts within a cache line, are the library's choice, and the
+// large pages would still need an upstream resource of our own: these few lines fix both.
 class ObjectMemory {
  public:
   static constexpr std::size_t kLargest = 1024;  // bytes; larger objects use the general heap
