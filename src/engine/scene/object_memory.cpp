@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
+#include <vector>
 
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
-#include <vector>
 
 #include "engine/core/prefetch.h"
 
