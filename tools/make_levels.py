@@ -44,6 +44,14 @@ FINISH_CLEAR = 25.0     # nor this close to the finish line
 WALL_GAP = 38.0         # least distance along the road between two crash walls, units
 PRESIDENT_MAX_CRASH = 10  # hits the president takes without upgrades
 
+# The street's solid edges: an invisible box along the foot of the buildings on each side, and a
+# cap across each end. Cars step out of them after every move, so no car can leave the street.
+# One piece per side: a car stepping out of two abutting pieces could be sent along their seam.
+# Thick enough that a guard chasing a slot beyond the edge (up to a sixth of the way a frame)
+# never crosses its middle, where the shortest way out would be the far side.
+EDGE_THICKNESS = 4.0    # units across
+EDGE_HEIGHT = 4.0       # units
+
 # Formation slots in the president's axes (x right, z forward), units.
 SLOTS = [
     ("F", (0.0, 0.0, 5.8)),
@@ -517,6 +525,46 @@ def police_car():
 
 
 # ---------------------------------------------------------------------------------------------
+# Pickups clear of the cars
+
+PARKED_GUARD_HALF = (0.9, 2.0)  # the guard car's box, half across and half along, units
+PICKUP_HALF = 0.6               # the money's box, half its side, units
+PICKUP_MARGIN = 0.5             # kept between a pickup and a parked guard, units
+
+
+def inside_parked_guard(x, z, areas):
+    """Whether a pickup at (x, z) would touch the guard parked in one of the areas: it would be
+    collected in the first frame, before the start."""
+    reach_x = PARKED_GUARD_HALF[0] + PICKUP_HALF + PICKUP_MARGIN
+    reach_z = PARKED_GUARD_HALF[1] + PICKUP_HALF + PICKUP_MARGIN
+    return any(abs(x - ax) < reach_x and abs(z - az) < reach_z for ax, az in areas)
+
+
+# ---------------------------------------------------------------------------------------------
+# The street's solid edges
+
+def street_edges(z0, z1):
+    """A solid box along each side of the street from z0 to z1, and a cap across each end."""
+    inner = ROAD_HALF + SIDEWALK  # the sidewalk's outer edge, where the buildings stand
+    x = inner + EDGE_THICKNESS / 2
+    pieces = []
+
+    def solid(name, position, size):
+        pieces.append(obj(name, position=position, components=[
+            comp("BoxCollider", {"size": r3(size)})]))
+
+    for side, label in ((-1, "Left"), (1, "Right")):
+        solid(f"Edge{label}", (side * x, EDGE_HEIGHT / 2, (z0 + z1) / 2),
+              (EDGE_THICKNESS, EDGE_HEIGHT, z1 - z0))
+    across = 2 * (inner + EDGE_THICKNESS)
+    solid("CapStart", (0, EDGE_HEIGHT / 2, z0 - EDGE_THICKNESS / 2),
+          (across, EDGE_HEIGHT, EDGE_THICKNESS))
+    solid("CapEnd", (0, EDGE_HEIGHT / 2, z1 + EDGE_THICKNESS / 2),
+          (across, EDGE_HEIGHT, EDGE_THICKNESS))
+    return obj("StreetEdges", children=pieces)
+
+
+# ---------------------------------------------------------------------------------------------
 # A level
 
 def level_scene(index, p):
@@ -595,6 +643,7 @@ def level_scene(index, p):
         street.append(shape(f"LaneMark{k}", "Box", (0, 0.01, 10 + k * 20), (0.25, 0.02, 6),
                             (0.95, 0.95, 0.9)))
     objects.append(obj("Street", children=street))
+    objects.append(street_edges(-20.0, road_len - 20))
 
     # The convoy: the president and its guards in their starting slots.
     objects.append({"template": "templates/cars/president_0.json", "name": "President",
@@ -659,6 +708,7 @@ def level_scene(index, p):
             mz = rng.uniform(lo - 10, hi)
             mx = rng.choice([-4.5, -2.5, 0.0, 2.5, 4.5])
             if not any(near_wall(mx, mz + k * 4, 10, 1.5) for k in range(3)) and \
+                    not any(inside_parked_guard(mx, mz + k * 4, areas) for k in range(3)) and \
                     all(abs(mz - z2) > 12 or abs(mx - x2) > 2 for x2, z2 in money):
                 break
         for k in range(3):

@@ -25,6 +25,10 @@ void AddAuthoringContract(ContentChecks& checks) {
                           {.components = {"Button"}, .children = {{0, "Text"}, {1, "Text"}}}));
   checks.Add(ReferencedMentions("UIManager", "menuFailed", "ClipPlayer", "LevelFailed"));
   checks.Add(ReferencedMentions("UIManager", "menuSuccess", "ClipPlayer", "LevelSuccess"));
+  // Cars move by their transforms and step out of solids: the street's edges hold them.
+  checks.Add(StreetHeldBySolids({"President", "Guard"}, "FinishTrigger", "FinishAnimationWay"));
+  // A pickup inside a car would be collected before the start.
+  checks.Add(NothingInsideCars("Money", {"President", "Guard"}));
   // The cars that the upgrade tables swap in.
   checks.Add(AssetTemplates("upgrades.json",
                             {{"/guardLevels", "guard", {.components = {"Guard"}}},

@@ -82,6 +82,7 @@ void Guard::OnFrame() {
 
   const Vec3 toSlot = slot->transform().position() - car.position();
   car.SetRotation(TurnTowards(car.rotation(), toSlot, kTurnSpeed * dt));
+  StayOutOfSolids();
   if (Distance(car.position(), slot->transform().position()) <= kInPosition) {
     isInGuardPos = true;
     speedNow = gm->convoySpeed;

@@ -51,6 +51,7 @@ void President::OnFrame() {
     const Vec3 e = transform().eulerAngles();
     transform().SetEulerAngles({e.x, GameManager::ClampAngle(e.y, -kMaxHeading, kMaxHeading), e.z});
   }
+  StayOutOfSolids();
 
   if (gm->listGuards.empty() && !achievementOne) {
     if (UIManager* ui = UIManager::instance.get()) ui->ShowAchievement(ui->watchOut);

@@ -473,8 +473,7 @@ struct PhysicsWorld::Impl {
   // Counts `gone` as records to free and frees all such records of `owned` (those whose
   // component is gone) once they are half of it.
   template <class Owned, class Entry>
-  static void FreeGone(std::vector<Owned>& owned, std::vector<Entry*>& gone,
-                       std::size_t& unfreed) {
+  static void FreeGone(std::vector<Owned>& owned, std::vector<Entry*>& gone, std::size_t& unfreed) {
     unfreed += gone.size();
     gone.clear();
     if (2 * unfreed < owned.size()) return;
@@ -998,6 +997,37 @@ PhysicsWorld::~PhysicsWorld() = default;
 
 float PhysicsWorld::fixedStep() const {
   return scene().engine().config().physicsStep;
+}
+
+Vec3 PhysicsWorld::SolidPushOut(const Collider& collider) const {
+  // A car against a kerb and perhaps a wall end: a few passes settle it.
+  constexpr int kPasses = 4;
+  const Transform& t = collider.transform();
+  PosedShape mover = PosedShape::Place(collider.WorldShape(t.lossyScale()),
+                                       t.TransformPoint(collider.center), t.rotation());
+  const uint32_t meets = impl_->layers.Row(collider.gameObject().layer());
+  std::vector<uint32_t> candidates;
+  Vec3 total;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    candidates.clear();
+    impl_->grid.QueryBox(mover.Bounds(), meets, candidates);
+    Vec3 push;
+    for (uint32_t slot : candidates) {
+      const ColliderEntry* e = impl_->entries[slot];
+      if (e == nullptr || e->collider == &collider || impl_->placed[slot].isTrigger ||
+          e->body != nullptr) {
+        continue;
+      }
+      push = physics_detail::HorizontalPushOut(mover, impl_->shapes[slot]);
+      if (push != Vec3{}) break;
+    }
+    if (push == Vec3{}) break;
+    total += push;
+    mover.centre += push;
+    mover.p0 += push;
+    mover.p1 += push;
+  }
+  return total;
 }
 
 std::size_t PhysicsWorld::overlappingPairCount() const {
