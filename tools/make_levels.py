@@ -20,6 +20,8 @@ import random
 import sys
 from pathlib import Path
 
+from make_audio import EFFECTS  # the event sounds' files and lengths
+
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
 
@@ -371,6 +373,38 @@ def upgrades():
     }
 
 
+# The event sounds: SoundEffects field, clip name, file (written by tools/make_audio.py).
+SOUND_CUES = [
+    ("coin", "Coin", "coin.wav"),
+    ("protestorHit", "ProtestorHit", "protestor_hit.wav"),
+    ("guardHit", "GuardHit", "guard_hit.wav"),
+    ("wreck", "Wreck", "wreck.wav"),
+    ("crashWall", "CrashWall", "crash_wall.wav"),
+    ("newGuard", "NewGuard", "new_guard.wav"),
+    ("finish", "Finish", "finish.wav"),
+    ("menuFailed", "MenuFailed", "menu_failed.wav"),
+    ("menuSuccess", "MenuSuccess", "menu_success.wav"),
+    ("purchase", "Purchase", "purchase.wav"),
+]
+SOUND_VOICES = 4     # effects that sound at once
+SOUND_VOLUME = 0.5   # of every effect; the siren's source plays at 0.8
+
+
+def sound_effects():
+    """The level's event sounds: one SoundEffects and the audio sources it plays them on."""
+    fields = {field: f"audio/{file[:-4]}.json" for field, _, file in SOUND_CUES}
+    fields["volume"] = SOUND_VOLUME
+    sources = [comp("AudioSource", {"loop": False, "playOnAwake": False, "volume": SOUND_VOLUME})
+               for _ in range(SOUND_VOICES)]
+    return obj("Sounds", components=[comp("SoundEffects", fields)] + sources)
+
+
+def sound_assets():
+    return {f"audio/{file[:-4]}.json": {"name": name, "path": f"audio/{file}",
+                                       "length": EFFECTS[file][0]}
+            for _, name, file in SOUND_CUES}
+
+
 def audio_assets():
     return {
         "audio/siren1.json": {"name": "Siren1", "path": "audio/siren1.wav", "length": 1.6},
@@ -614,6 +648,7 @@ def level_scene(index, p):
     objects.append(obj("Sun", rotation=(50, -30, 0), components=[
         comp("Light", {"type": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 1})]))
     objects.append({"template": "templates/ui/hud.json", "name": "HUD"})
+    objects.append(sound_effects())
 
     # The street: the road the autopilot reads, its ground, sidewalks and buildings.
     objects.append(obj("Road", position=(0, -0.05, road_len / 2 - 20),
@@ -790,6 +825,7 @@ def all_files():
     files["physics.json"] = physics()
     files.update(templates())
     files.update(audio_assets())
+    files.update(sound_assets())
     return files, stats
 
 
