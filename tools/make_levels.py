@@ -4,8 +4,8 @@ car, protestor and effect, the upgrade asset and the audio clip assets.
 
 Every level comes from a handful of numbers (LEVELS below): its length, how many protestors,
 crash walls, money pickups and roadside guard areas it holds, the guards that start in the
-convoy and the protestors' speed. Placement is drawn from a seeded generator per level, so the
-output is the same on every run; change a number, run the script, commit both.
+convoy, and the protestors' speed and reach. Placement is drawn from a seeded generator per
+level, so the output is the same on every run; change a number, run the script, commit both.
 
     python3 tools/make_levels.py            # writes content/
     python3 tools/make_levels.py --check    # fails when content/ differs from what it would write
@@ -29,13 +29,21 @@ CONTENT = ROOT / "content"
 # The six levels. Lengths are in world units along +z; at the authored convoy speed of
 # CONVOY_SPEED units per second the drive takes length / speed seconds (plus the finish path).
 LEVELS = [
-    # length, protestors, walls, money, guard areas, convoy guards, protestor speed
-    dict(length=330, protestors=10, walls=2, money=12, areas=1, guards=3, protestorSpeed=4.5),
-    dict(length=400, protestors=16, walls=4, money=14, areas=2, guards=3, protestorSpeed=4.75),
-    dict(length=480, protestors=22, walls=6, money=16, areas=2, guards=3, protestorSpeed=5.0),
-    dict(length=560, protestors=28, walls=8, money=18, areas=3, guards=3, protestorSpeed=5.0),
-    dict(length=650, protestors=34, walls=10, money=20, areas=3, guards=3, protestorSpeed=5.25),
-    dict(length=750, protestors=40, walls=12, money=22, areas=4, guards=3, protestorSpeed=5.5),
+    # length, protestors, walls, money, guard areas, convoy guards; the protestors' speed
+    # (units per second) and how far they see the president's car (units, the hub's
+    # protestorFielOfView; each protestor adds a random -10..10)
+    dict(length=330, protestors=12, walls=2, money=18, areas=1, guards=3,
+         protestorSpeed=4.5, protestorView=10),
+    dict(length=400, protestors=20, walls=4, money=21, areas=2, guards=3,
+         protestorSpeed=5.0, protestorView=10),
+    dict(length=480, protestors=28, walls=6, money=24, areas=2, guards=3,
+         protestorSpeed=5.5, protestorView=12),
+    dict(length=560, protestors=38, walls=8, money=27, areas=3, guards=3,
+         protestorSpeed=5.8, protestorView=12),
+    dict(length=650, protestors=46, walls=10, money=30, areas=3, guards=3,
+         protestorSpeed=6.1, protestorView=13),
+    dict(length=750, protestors=56, walls=12, money=33, areas=4, guards=2,
+         protestorSpeed=6.5, protestorView=14),
 ]
 
 CONVOY_SPEED = 10.0     # units per second
@@ -610,7 +618,7 @@ def level_scene(index, p):
 
     gm_fields = {
         "gameIsRunning": True, "convoySpeed": CONVOY_SPEED, "rotSpeed": 8.0,
-        "protestorFielOfView": 10, "protestorSpeed": p["protestorSpeed"], "guardMaxCrash": 5,
+        "protestorFielOfView": p["protestorView"], "protestorSpeed": p["protestorSpeed"], "guardMaxCrash": 5,
         "guardHeathBarWidth": 100, "increaseMoney": 5, "wheelSpeed": 1.5,
         "upgradeManager": "upgrades.json", "sdkManager": "#sdk",
     }
