@@ -38,10 +38,10 @@ LEVELS = [
          protestorSpeed=5.0, protestorView=10),
     dict(length=480, protestors=28, walls=6, money=24, areas=2, guards=3,
          protestorSpeed=5.5, protestorView=12),
-    dict(length=560, protestors=38, walls=8, money=27, areas=3, guards=3,
+    dict(length=560, protestors=37, walls=8, money=27, areas=3, guards=3,
          protestorSpeed=5.8, protestorView=12),
-    dict(length=650, protestors=46, walls=10, money=30, areas=3, guards=3,
-         protestorSpeed=6.1, protestorView=13),
+    dict(length=650, protestors=44, walls=10, money=30, areas=3, guards=3,
+         protestorSpeed=6.0, protestorView=13),
     dict(length=750, protestors=56, walls=12, money=33, areas=4, guards=2,
          protestorSpeed=6.5, protestorView=14),
 ]

@@ -12,6 +12,7 @@
 #include "scenario_support.h"
 #include "session/run_observer.h"
 #include "vehicles/guard.h"
+#include "vehicles/guard_pos.h"
 
 namespace motorcade::scenario {
 namespace {
@@ -222,6 +223,19 @@ TEST(ScenarioUpgrades, BuyingBeforeTheFirstPressChangesTheCars) {
   }
   EXPECT_EQ(following, 3);
   EXPECT_GT(gm.guardMaxCrash, 5);
+
+  // A guard bought on the panel drops in from above and lands on the road: two seconds into the
+  // drive every following guard is down on the road beside its slot, where protestors and money
+  // are (tipped nose down as it landed, it was once sent across the ground to its far edge).
+  for (int frame = 0; frame < 120; ++frame) engine.Step(1.0f / 60.0f, autopilot.Next(engine));
+  for (const Ref<Guard>& guard : GameManager::instance->listGuards) {
+    ASSERT_TRUE(guard);
+    if (!guard->canFollow) continue;
+    const Vec3 at = guard->transform().position();
+    EXPECT_NEAR(at.y, 0.0f, 1e-3f);
+    ASSERT_TRUE(guard->guardPosPoint);
+    EXPECT_LT(Distance(at, guard->guardPosPoint->transform().position()), 3.0f);
+  }
 }
 
 }  // namespace

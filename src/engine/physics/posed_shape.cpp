@@ -239,9 +239,12 @@ Vec3 HorizontalPushOut(const PosedShape& mover, const PosedShape& solid) {
   const PosedShape b = AsBox(solid);
   const Aabb boundsA = a.Bounds();
   const Aabb boundsB = b.Bounds();
-  if (boundsA.max.y <= boundsB.min.y || boundsB.max.y <= boundsA.min.y) return {};
+  // How far the mover would have to rise or sink to clear the solid.
+  const float rise = std::min(boundsB.max.y - boundsA.min.y, boundsA.max.y - boundsB.min.y);
+  if (rise <= 0) return {};
   // Separating-axis test over the boxes' horizontal directions: the axis of least overlap is the
-  // way out.
+  // way out, unless rising or sinking would clear the solid sooner (a floor under the mover, or a
+  // mover tipped into it): that way out is not this test's to give.
   const Vec3 between = b.centre - a.centre;
   float least = std::numeric_limits<float>::max();
   Vec3 out;
@@ -260,7 +263,8 @@ Vec3 HorizontalPushOut(const PosedShape& mover, const PosedShape& solid) {
       }
     }
   }
-  return least == std::numeric_limits<float>::max() ? Vec3{} : out;
+  if (least == std::numeric_limits<float>::max() || rise <= least) return {};
+  return out;
 }
 
 }  // namespace motorcade::physics_detail

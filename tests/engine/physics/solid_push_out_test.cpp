@@ -57,6 +57,16 @@ TEST_F(SolidPushOutTest, TheWayOutIsTheShortestSidewaysMove) {
   ExpectNear(PushAt({9.5f, 5, 0}), {});
 }
 
+// The ground holds a car up, not sideways: a car tipped nose down into a wide floor is not sent
+// across it to the floor's edge.
+TEST_F(SolidPushOutTest, AFloorUnderACarTippedIntoItDoesNotPushItSideways) {
+  Box(Object("Ground", {0, -0.5f, 0}), false, {80, 1, 100});
+  Frames(1);
+  car->transform().SetPosition({-2.7f, 0.45f, 0});
+  car->transform().SetEulerAngles({20, 0, 0});
+  ExpectNear(carBox->SolidPushOut(), {});
+}
+
 TEST_F(SolidPushOutTest, ACarDrivenIntoTheKerbSlidesAlongIt) {
   // Heading 60 degrees right of +z at 10 units per second, stepped out after every move.
   car->transform().SetPosition({0, 1, 0});
