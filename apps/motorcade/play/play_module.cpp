@@ -75,7 +75,7 @@ int Play(const PlayOptions& options) {
   windowOptions.contentRoot = options.content;
   GameWindow window(windowOptions);
   if (!window.soundProblem().empty())
-    std::cerr << "motorcade play: playing without sound (" << window.soundProblem() << ")\n";
+    std::cerr << "motorcade play: sound is off (" << window.soundProblem() << ")\n";
 
   WindowPlayer person;
   AutopilotPlayer autopilot;
