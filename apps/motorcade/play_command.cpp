@@ -9,7 +9,6 @@
 #include <iostream>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "commands.h"
 #include "exit_codes.h"
@@ -62,7 +61,6 @@ int Play(const PlayOptions& options) {
   // The module stays loaded until the program ends: its threads and exit handlers may still run.
   return entry(options);
 #else
-  (void)options;
   std::cerr << "motorcade play: this program was built without the window (install libsdl2-dev, "
                "libimgui-dev, libfreetype-dev and libgl-dev, then build again)\n";
   return kExitNoWindow;

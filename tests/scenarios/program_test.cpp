@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "scenario_support.h"
 #include "session/input_record.h"
 
@@ -86,6 +88,26 @@ TEST(ScenarioReplay, MoneyOfALostLevelSurvivesARestartOfTheProgram) {
   const std::string line = again.out.substr(start, again.out.find('\n', start) - start);
   EXPECT_EQ(line.find("\"wallet\":0.0"), std::string::npos) << line;
   EXPECT_NE(line.find("\"wallet\":"), std::string::npos) << line;
+}
+
+// The game's own debug-log lines (the lights' flicker) stay out of the events unless asked for;
+// text lines read as a person reads them, JSON keeps full precision.
+TEST(ScenarioEvents, DebugLogLinesOnlyWithVerboseAndTimesToATenthInText) {
+  TempDir data;
+  const ProgramResult quiet = RunProgram(RunArgs(data, {"--level", "0", "--events", "text"}));
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.out;
+  EXPECT_EQ(quiet.out.find("] log "), std::string::npos);
+  EXPECT_TRUE(std::regex_search(quiet.out, std::regex(R"(level_end .* seconds=[0-9]+\.[0-9] )")))
+      << quiet.out;
+  EXPECT_FALSE(std::regex_search(quiet.out, std::regex(R"(=[0-9]+\.[0-9]{4,})"))) << quiet.out;
+
+  TempDir again;
+  const ProgramResult verbose =
+      RunProgram(RunArgs(again, {"--level", "0", "--events", "json", "--verbose"}));
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.out;
+  EXPECT_NE(verbose.out.find(R"("event":"log","text":"Flicker")"), std::string::npos);
+  // The summary is the same run's, whatever the event lines.
+  EXPECT_NE(verbose.out.find(R"("event":"summary")"), std::string::npos);
 }
 
 struct BadInput {
