@@ -10,13 +10,6 @@
 #include "engine/scene/scene.h"
 
 namespace motorcade {
-namespace {
-
-bool Reportable(const Collider& c) {
-  return c.isActiveAndEnabled() && !c.destroyPending();
-}
-
-}  // namespace
 
 // Colliders that left the world since the last step lose their overlaps before the next
 // comparison, so meeting again begins anew. Batched: a scene unload forgets thousands at once.
@@ -88,11 +81,14 @@ void PhysicsWorld::Impl::DeliverBegins() {
       }
     }
   };
+  // Every pair of the batch is delivered: a step saw both colliders live and touching, so an
+  // earlier report that switches one off, deactivates or destroys it (a car's knock-down turns
+  // the protestor's capsule off) does not take the contact back. Components already being
+  // destroyed are skipped, as always.
   for (const Begin& begin : batch) {
-    // Checked once per pair: an earlier report of the batch may have switched either off.
     Collider* a = begin.a.get();
     Collider* b = begin.b.get();
-    if (a == nullptr || b == nullptr || !Reportable(*a) || !Reportable(*b)) continue;
+    if (a == nullptr || b == nullptr) continue;  // gone only if deleted: never within a frame
     inform(*a, *b);
     inform(*b, *a);
   }
