@@ -14,7 +14,8 @@ namespace motorcade {
 
 // A protestor along the street: runs at the president once the convoy moves, attacks it at close
 // range, jumps at barriers and falls as a ragdoll when a car knocks it down. Cache-line aligned:
-// a crowd runs every frame, and its fields then take three lines rather than three or four.
+// a crowd runs every frame, and its fields (256 bytes with its parameter handles) then take four
+// whole lines rather than straddling a fifth.
 class alignas(kCacheLine) Protestor : public Component {
  public:
   enum class ProtestorType : int32_t { FastRunner = 0, BannerHolder = 1, StickRunner = 2 };
