@@ -8,8 +8,8 @@
 
 #include "engine/math/angles.h"
 #include "engine/math/quat.h"
-#include "engine/physics/layer_matrix.h"
 #include "engine/physics/physics_fixture.h"
+#include "engine/scene/layer_matrix.h"
 
 namespace motorcade {
 namespace {
