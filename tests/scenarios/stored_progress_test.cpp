@@ -6,6 +6,9 @@
 #include <map>
 #include <string>
 
+#include "engine/sdk/jsonl_analytics.h"
+#include "engine/sdk/jsonl_reader.h"
+#include "engine/sdk/jsonl_social.h"
 #include "scenario_support.h"
 #include "vehicles/guard.h"
 #include "vehicles/guard_area.h"
@@ -15,6 +18,13 @@ namespace motorcade::scenario {
 namespace {
 
 constexpr float kDt = 1.0f / 60.0f;
+
+SessionOptions Options(const std::filesystem::path& dataDir) {
+  SessionOptions so;
+  so.contentDir = ContentDir();
+  so.dataDir = dataDir;
+  return so;
+}
 
 // What is wrong with the formation slots now: a slot marked full that no guard holds, one held
 // by a guard but not marked, one held twice. Empty when every slot's holder is as it should be.
@@ -79,6 +89,34 @@ TEST(ScenarioStoredProgress, GuardUpgradeLeavesEverySlotToTheLiveGuards) {
       Distance(recruit->transform().position(), recruit->guardPosPoint->transform().position()),
       2.0f);
   EXPECT_EQ(SlotFaults(engine.scene()), "");
+}
+
+// A returning player's launch opens scene 0, which forwards at once to the stored level: the
+// analytics file and the social-network file of that launch tell of one level, the one played.
+TEST(ScenarioStoredProgress, ForwardedLaunchReportsOneLevelStart) {
+  TempDir data;
+  {
+    GameSession earlier(Options(data.path()));
+    earlier.engine().store().SetInt("MaxLevelIndex", 3);
+  }
+  {
+    GameSession relaunch(Options(data.path()));
+    relaunch.Start(-1);
+    for (int i = 0; i < 10; ++i) relaunch.engine().Step(kDt);
+    ASSERT_EQ(relaunch.engine().activeBuildIndex(), 3);
+  }
+  int starts = 0;
+  for (const auto& line : ReadJsonLines(data.path() / JsonlAnalytics::kFileName)) {
+    if (line.value("name", "") != "level_start") continue;
+    ++starts;
+    EXPECT_EQ(line["params"]["Level"], 4);
+  }
+  EXPECT_EQ(starts, 1);
+  int inits = 0;
+  for (const auto& line : ReadJsonLines(data.path() / JsonlSocial::kFileName)) {
+    inits += line.value("op", "") == "init";
+  }
+  EXPECT_EQ(inits, 1);
 }
 
 }  // namespace
