@@ -25,6 +25,10 @@ void AddAuthoringContract(ContentChecks& checks) {
                           {.components = {"Button"}, .children = {{0, "Text"}, {1, "Text"}}}));
   checks.Add(ReferencedMentions("UIManager", "menuFailed", "ClipPlayer", "LevelFailed"));
   checks.Add(ReferencedMentions("UIManager", "menuSuccess", "ClipPlayer", "LevelSuccess"));
+  // The effects that the particle manager clones and plays: a clone without an effect on its root
+  // would play nothing.
+  checks.Add(ReferencedTemplates("ParticleManager", {"crashSmoke", "PSList_ProtestorBlood"},
+                                 {.components = {"ParticleEffect"}}));
   // The cars that the upgrade tables swap in.
   checks.Add(AssetTemplates("upgrades.json",
                             {{"/guardLevels", "guard", {.components = {"Guard"}}},

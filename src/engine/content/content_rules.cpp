@@ -171,6 +171,29 @@ ContentCheck ReferencedMentions(std::string owner, std::string field, std::strin
           }};
 }
 
+ContentCheck ReferencedTemplates(std::string owner, std::vector<std::string> fields,
+                                 ObjectShape shape) {
+  return {"templates referenced by " + owner, TypesOf(shape, {owner}),
+          [owner, fields, shape](const CheckedContent& content, Problems& problems) {
+            for (const Blueprint* bp : Everything(content)) {
+              for (const BlueprintNode& node : bp->nodes()) {
+                const BlueprintComponent* c = node.FindComponent(owner);
+                if (c == nullptr) continue;
+                for (const auto& field : fields) {
+                  const BlueprintField* f = c->FindField(field);
+                  if (f == nullptr) continue;
+                  for (const auto& ref : f->refs) {
+                    if (!ref.tmpl) continue;
+                    const auto tmpl = content.library.TemplateBlueprint(ref.tmpl->name());
+                    CheckShape(*tmpl, 0, shape,
+                               "template of " + bp->file() + " " + owner + "." + field, problems);
+                  }
+                }
+              }
+            }
+          }};
+}
+
 ContentCheck AssetTemplates(std::string assetFile, std::vector<AssetTemplateRule> rules) {
   std::vector<std::string> types;
   for (const auto& rule : rules) types = TypesOf(rule.shape, std::move(types));
