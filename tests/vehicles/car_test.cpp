@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "support/test_world.h"
 #include "vehicles/convoy_scene.h"
 #include "vehicles/wheel.h"
@@ -127,6 +130,36 @@ TEST(CrashedProtestor, SpinsTwoDegreesPerFrameUntilTheDrawnYawThenWrecks) {
   EXPECT_EQ(car.crashCount, 4);
   EXPECT_FALSE(car.health->gameObject().activeSelf());
   EXPECT_FALSE(car.animSpotLight->IsPlaying());
+}
+
+// Every bound the draw can give, from a car pointing straight ahead: the car stops on the first
+// 2-degree step at or above the bound, also where the bound is on the 2-degree grid and the yaw
+// read back after the turns comes out a hair below it.
+TEST(CrashedProtestor, StopsOnTheFirstStepAtOrAboveEveryBound) {
+  CarLevel level;
+  TestWorld world = MakeCarLevel(level);
+  world.Step();
+  Car& car = *level.car;
+  Random& random = world.engine().random();
+  std::map<int, uint32_t> seedOfBound;
+  for (uint32_t seed = 1; seedOfBound.size() < 40 && seed < 10000; ++seed) {
+    Random draw(seed);
+    seedOfBound.try_emplace(draw.Range(20, 60), seed);
+  }
+  ASSERT_EQ(seedOfBound.size(), 40u);
+  for (const auto& [bound, seed] : seedOfBound) {
+    SCOPED_TRACE("bound " + std::to_string(bound));
+    car.isCrashed = false;
+    car.transform().SetEulerAngles({0, 0, 0});
+    random.Seed(seed);
+    car.StartSequence(car.CrashedProtestor());
+    int turns = 1;
+    for (; !car.isCrashed && turns < 40; ++turns) world.Step();
+    ASSERT_TRUE(car.isCrashed);
+    const int expected = (bound + 1) / 2;
+    EXPECT_EQ(turns - 1, expected);
+    EXPECT_NEAR(car.transform().eulerAngles().y, 2.0f * static_cast<float>(expected), 1e-3f);
+  }
 }
 
 TEST(CrashedProtestor, ACarAlreadyPastTheBoundIsWreckedWithoutTurning) {
