@@ -40,6 +40,11 @@ ContentCheck ReferencedMentions(std::string owner, std::string field, std::strin
 ContentCheck ReferencedTemplates(std::string owner, std::vector<std::string> fields,
                                  ObjectShape shape);
 
+// In every scene, each object tagged `tag` starts with a world rotation within
+// `toleranceDegrees` of none: facing +z, upright.
+ContentCheck TaggedStartsUnturned(std::string tag, float toleranceDegrees,
+                                  std::vector<std::string> gate = {});
+
 // In the asset file, every row of the array at `table` names in `member` a template whose root
 // has that shape.
 struct AssetTemplateRule {

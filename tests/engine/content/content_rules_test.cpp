@@ -121,6 +121,25 @@ TEST_F(ContentRulesTest, ReferencedTemplateRulesLookAtEachTemplatesRoot) {
   EXPECT_EQ(library->LoadTemplate("templates/Bare.json")->RootCarries<Clips>(), false);
 }
 
+// Within the tolerance of facing +z upright, the object's own rotation and its parents' together.
+TEST_F(ContentRulesTest, StartsUnturnedRuleMeasuresTheWorldRotation) {
+  Write("scenes/A.json", R"({"objects": [
+    {"name": "Straight", "tag": "Car", "transform": {"rotation": [0, 0.0009, 0]}},
+    {"name": "Hair", "tag": "Car", "transform": {"rotation": [0, 0.01, 0]}},
+    {"name": "Turned", "tag": "Car", "transform": {"rotation": [0, 360, 0]}},
+    {"name": "Ramp", "transform": {"rotation": [2, 0, 0]}, "children": [{"name": "OnIt", "tag": "Car"}]},
+    {"name": "Undone", "transform": {"rotation": [0, 30, 0]}, "children": [{"name": "Back", "tag": "Car", "transform": {"rotation": [0, -30, 0]}}]}
+  ]})");
+  ContentChecks checks;
+  checks.Add(content_rules::TaggedStartsUnturned("Car", 0.001f));
+  EXPECT_THAT(Check(checks),
+              ElementsAre("scenes/A.json: the Car \"Hair\" is turned 0.01 degrees from facing +z "
+                          "upright (at most 0.001 allowed): give it and its parents no rotation",
+                          "scenes/A.json: the Car \"Ramp/OnIt\" is turned 2 degrees from facing "
+                          "+z upright (at most 0.001 allowed): give it and its parents no "
+                          "rotation"));
+}
+
 TEST_F(ContentRulesTest, CompleteContentHasNoProblems) {
   Write(
       "scenes/A.json",
