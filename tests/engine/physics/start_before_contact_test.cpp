@@ -116,8 +116,17 @@ TEST_F(StartBeforeContactTest, ObjectDestroyedBeforeItsStartNeverStarts) {
   replacer.old = old.gameObject();
   replacer.replace = [&] { Recorded("new car", {0.4f, 0, 0}, false); };
   Frames(1);
-  EXPECT_THAT(TakeLog(), ElementsAre("wall:start", "new car:start", "wall <- new car",
-                                     "new car <- wall", "wall:frame", "new car:frame"));
+  // What the old car's own components did: nothing. (Its collider is still in this frame's
+  // physics step, so the wall may hear of it: docs/physics.md.)
+  std::vector<std::string> oldCar;
+  std::vector<std::string> rest;
+  for (std::string& line : TakeLog()) {
+    (line.starts_with("old") ? oldCar : rest).push_back(std::move(line));
+  }
+  EXPECT_THAT(oldCar, IsEmpty());
+  std::erase(rest, "wall <- old car");
+  EXPECT_THAT(rest, ElementsAre("wall:start", "new car:start", "wall <- new car", "new car <- wall",
+                                "wall:frame", "new car:frame"));
   EXPECT_EQ(scene().Find("old car"), nullptr);
 }
 
