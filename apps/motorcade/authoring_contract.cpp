@@ -29,6 +29,13 @@ void AddAuthoringContract(ContentChecks& checks) {
   checks.Add(StreetHeldBySolids({"President", "Guard"}, "FinishTrigger", "FinishAnimationWay"));
   // A pickup inside a car would be collected before the start.
   checks.Add(NothingInsideCars("Money", {"President", "Guard"}));
+  // The camera's move to its chase view arrives only when the president faces +z at the first
+  // press (the aim turns with the car, the arrival test does not).
+  checks.Add(TaggedStartsUnturned("President", 0.001f, {"CameraController", "President"}));
+  // The effects that the particle manager clones and plays: a clone without an effect on its root
+  // would play nothing.
+  checks.Add(ReferencedTemplates("ParticleManager", {"crashSmoke", "PSList_ProtestorBlood"},
+                                 {.components = {"ParticleEffect"}}));
   // The cars that the upgrade tables swap in.
   checks.Add(AssetTemplates("upgrades.json",
                             {{"/guardLevels", "guard", {.components = {"Guard"}}},
