@@ -255,6 +255,22 @@ void SqliteStore::Write(std::string_view key, sqlite3_stmt* bound_upsert) {
   }
 }
 
+void SqliteStore::OpenTransaction() {
+  if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw StoreError("cannot start a transaction in the store " + path_.string() + ": " +
+                     sqlite3_errmsg(db_.get()));
+  }
+}
+
+void SqliteStore::CloseTransaction(bool commit) {
+  sqlite3* db = db_.get();
+  if (commit && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+  const std::string why = commit ? sqlite3_errmsg(db) : "";
+  // A failed COMMIT may leave the transaction open; it is dropped, not left to join later writes.
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (commit) throw StoreError("cannot commit to the store " + path_.string() + ": " + why);
+}
+
 void SqliteStore::SetInt(std::string_view key, int32_t value) {
   sqlite3_bind_int64(upsert_.get(), 2, value);
   Write(key, upsert_.get());
