@@ -91,7 +91,13 @@ void GameSession::Start(int level) {
     throw SessionError("there is no level " + std::to_string(level) + ": the build has " +
                        std::to_string(engine_.sceneCount()) + " scenes (0 to " +
                        std::to_string(engine_.sceneCount() - 1) + ")");
-  engine_.LoadScene(index);
+  WithStore([&] { engine_.LoadScene(index); });
+}
+
+SessionError GameSession::StoreProblem(const StoreError& e) const {
+  if (dataDir_.empty()) return SessionError(std::string("the game's store failed: ") + e.what());
+  return SessionError("the data folder " + dataDir_.string() + " cannot be used: " + e.what() +
+                      " (make it writable, or give another one with --data-dir)");
 }
 
 std::map<std::string, StoredValue> GameSession::StoredValues() {

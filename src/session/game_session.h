@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/store/key_value_store.h"
 #include "session/input_record.h"
 #include "session/watched_store.h"
 
@@ -53,8 +54,21 @@ class GameSession {
   // The game's keys as the store holds them now.
   [[nodiscard]] std::map<std::string, StoredValue> StoredValues();
 
+  // Runs `play` (scene loads, frames); a store that fails on the way (a write refused, a file
+  // that became unwritable) ends it with a SessionError saying which store and what to do,
+  // the same reason as a data folder that cannot be used at the start.
+  template <class Play>
+  auto WithStore(Play&& play) -> decltype(play()) {
+    try {
+      return play();
+    } catch (const StoreError& e) {
+      throw StoreProblem(e);
+    }
+  }
+
  private:
   void SetWatchedStore(std::unique_ptr<KeyValueStore> store);
+  [[nodiscard]] SessionError StoreProblem(const StoreError& e) const;
 
   Engine engine_;
   std::shared_ptr<ContentLibrary> content_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "economy/upgrade_manager.h"
+#include "economy/wallet.h"
 #include "engine/core/engine.h"
 #include "flow/game_manager.h"
 #include "session/game_session.h"
@@ -111,7 +112,7 @@ void SoakCheck::Pickup() {
   const GameManager* hub = GameManager::instance.get();
   if (hub == nullptr) return;
   const float pay = boughtThisFrame_ ? hub->increaseMoney : payBefore_;
-  ledger_ += pay;
+  ledger_ = WalletPlus(ledger_, pay);
   picked_ += pay;
   ++pickups_;
 }

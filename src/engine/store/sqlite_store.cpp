@@ -71,8 +71,14 @@ StoreError SqliteStore::OpenError(std::string_view why) const {
 }
 
 StoreError SqliteStore::AccessError(std::string_view action, std::string_view key) const {
+  std::string why = sqlite3_errmsg(db_.get());
+  // SQLite's own words ("attempt to write a readonly database") name neither the cause nor a way
+  // out: the file, its folder or its -wal and -shm files beside it have lost write permission.
+  if ((sqlite3_errcode(db_.get()) & 0xff) == SQLITE_READONLY) {
+    why = "the file or its folder " + path_.parent_path().string() + " is read-only";
+  }
   return StoreError("cannot " + std::string(action) + " " + Quoted(key) + " in the store " +
-                    path_.string() + ": " + sqlite3_errmsg(db_.get()));
+                    path_.string() + ": " + why);
 }
 
 void SqliteStore::OpenDatabase() {
