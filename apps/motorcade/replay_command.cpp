@@ -1,7 +1,9 @@
 #include <iostream>
 #include <memory>
 
+#include "authoring_contract.h"
 #include "commands.h"
+#include "engine/content/content_checks.h"
 #include "run_report.h"
 #include "session/game_session.h"
 #include "session/headless_run.h"
@@ -21,7 +23,10 @@ struct ReplayCliOptions {
 int Replay(const ReplayCliOptions& o) {
   try {
     InputRecord record = ReadInputRecord(o.file);
+    ContentChecks contract;
+    AddAuthoringContract(contract);
     SessionOptions so;
+    so.contract = &contract;
     so.contentDir = o.common.content;
     so.seed = record.seed;
     so.memoryStore = record.initialStore;  // the player's files are left alone

@@ -5,7 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "authoring_contract.h"
 #include "commands.h"
+#include "engine/content/content_checks.h"
 #include "run_report.h"
 #include "session/autopilot.h"
 #include "session/game_session.h"
@@ -40,8 +42,11 @@ int Run(const RunCliOptions& o) {
       return 2;
     }
   }
+  ContentChecks contract;
+  AddAuthoringContract(contract);
   SessionOptions so;
   so.contentDir = o.common.content;
+  so.contract = &contract;
   if (!o.common.dataDir.empty()) so.dataDir = o.common.dataDir;
   // A recorded run is played with the settings it was recorded with.
   so.seed = recorded ? recorded->seed : o.seed;

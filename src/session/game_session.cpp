@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "engine/content/asset_registry.h"
+#include "engine/content/content_checks.h"
 #include "engine/content/content_error.h"
 #include "engine/content/content_library.h"
 #include "engine/core/component_registry.h"
@@ -49,6 +50,17 @@ GameSession::GameSession(SessionOptions options)
   }
   if (engine_.sceneCount() == 0)
     throw SessionError("the content folder " + dir.string() + " lists no scenes in build.json");
+  if (options.contract != nullptr) {
+    const std::vector<std::string> problems = CheckContent(*content_, *options.contract);
+    if (!problems.empty()) {
+      std::string more;
+      if (problems.size() > 1) {
+        more =
+            " (and " + std::to_string(problems.size() - 1) + " more: `motorcade check` lists them)";
+      }
+      throw SessionError("the content cannot be played: " + problems.front() + more);
+    }
+  }
 
   if (options.memoryStore) {
     auto store = std::make_unique<MemoryStore>();

@@ -14,6 +14,7 @@
 
 namespace motorcade {
 
+class ContentChecks;
 class ContentLibrary;
 
 // A reason the program cannot start a session: bad content, an unusable data folder, a level
@@ -32,6 +33,10 @@ struct SessionOptions {
   std::optional<std::map<std::string, StoredValue>> memoryStore;
   uint32_t seed = 1;
   EngineConfig engine;
+  // The authoring contract: when given, content that breaks any of its rules is refused before
+  // the first scene opens, with the line `check` prints for it. Every scene of the build is
+  // checked, since the random phase may open any of them.
+  const ContentChecks* contract = nullptr;
 };
 
 // The game as the program runs it: the engine with the content's build list, the player's store
