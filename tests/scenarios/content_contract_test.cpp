@@ -62,6 +62,7 @@ struct Case {
   std::function<void(const fs::path&)> edit;
   const char* line;  // the problem line; empty: the content is good
   std::vector<std::string> runArgs = {};
+  int runCode = 0;  // for content that plays
 };
 
 TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
@@ -137,7 +138,39 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
       {"a text file named as a WAV",
        [](const fs::path& root) { std::ofstream(root / "audio/siren2.wav") << "not a sound"; },
        "audio/siren2.json: /path: \"audio/siren2.wav\" cannot be played: not a WAV file"},
-      // Extreme but playable: the wallet saturates instead of stopping the game.
+      {"templates nested 40 files deep",
+       [](const fs::path& root) {
+         fs::create_directories(root / "templates/chain");
+         for (int i = 0; i < 40; ++i) {
+           json t = {{"name", "T" + std::to_string(i)}};
+           if (i + 1 < 40) {
+             t["children"] = {
+                 {{"template", "templates/chain/t" + std::to_string(i + 1) + ".json"}}};
+           }
+           WriteJson(root / ("templates/chain/t" + std::to_string(i) + ".json"), t);
+         }
+         Level1([](json& l) {
+           l["objects"].push_back({{"template", "templates/chain/t0.json"}});
+         })(root);
+       },
+       "a template nested at most 32 files deep (templates/chain/t0.json -> ... -> "
+       "templates/chain/t31.json -> templates/chain/t32.json is deeper)"},
+      // Extreme but playable: the wallet saturates instead of stopping the game, an effect emits
+      // at most its particle cap, the autopilot looks at a bounded number of lanes (on a road
+      // that wide it never finds the convoy's lane: the level times out, exit code 3, where it
+      // used to allocate lanes until the program died).
+      {"a road 1e30 wide",
+       Level1([](json& l) {
+         Object(l, "Road")["transform"]["scale"] = {1e30, 0.1, 390};
+       }),
+       "",
+       {"--levels", "2"},
+       3},
+      {"an effect emitting 1e30 particles a second",
+       Edit("templates/effects/hit_sparks.json",
+            [](json& t) { t["components"][0]["fields"]["emissionRate"] = 1e30; }),
+       "",
+       {"--levels", "2"}},
       {"a pickup of 3e38", Hub("increaseMoney", 3e38), "", {"--levels", "2"}},
       {"a money row of 1e38",
        Edit("upgrades.json", [](json& u) { u["moneyLevels"][0]["val"] = 1e38; }),
@@ -164,8 +197,10 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
     const ProgramResult run = RunProgram(args);
     if (line.empty()) {
       EXPECT_EQ(checked.exitCode, 0) << checked.out;
-      EXPECT_EQ(run.exitCode, 0) << run.out;
-      EXPECT_NE(run.out.find("summary: 2 level(s)"), std::string::npos) << run.out;
+      EXPECT_EQ(run.exitCode, c.runCode) << run.out;
+      if (c.runCode == 0) {
+        EXPECT_NE(run.out.find("summary: 2 level(s)"), std::string::npos) << run.out;
+      }
       continue;
     }
     EXPECT_EQ(checked.exitCode, 1) << checked.out;

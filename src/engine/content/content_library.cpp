@@ -69,8 +69,16 @@ std::shared_ptr<const Blueprint> ContentLibrary::ParseScene(const std::string& f
   return blueprint;
 }
 
-ContentLibrary::TemplateEntry& ContentLibrary::Template(const std::string& name) {
+ContentLibrary::TemplateEntry& ContentLibrary::Template(const std::string& name,
+                                                        FieldReader* from) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+  // Each template validates the ones it names before itself, so a chain of templates through
+  // files is a chain of calls: bounded here, or thousands of files deep would overflow the stack.
+  if (from != nullptr && loading_.size() >= kMaxTemplateNesting) {
+    from->Fail("a template nested at most " + std::to_string(kMaxTemplateNesting) +
+               " files deep (" + loading_.front() + " -> ... -> " + loading_.back() + " -> " +
+               name + " is deeper)");
+  }
   // Registered before validation, so that the template may name itself in a field.
   TemplateEntry& entry = templates_[name];
   newTemplates_.push_back(name);
@@ -118,7 +126,7 @@ std::shared_ptr<const Blueprint> ContentLibrary::InstanceBlueprint(const std::st
     from.Fail("a template that does not contain itself (template cycle: " + chain + normal + ")");
   }
   Transaction transaction(*this);
-  auto blueprint = Template(normal).slot->blueprint;
+  auto blueprint = Template(normal, &from).slot->blueprint;
   transaction.Commit();
   return blueprint;
 }
@@ -130,7 +138,7 @@ TemplateRef ContentLibrary::ReferTemplate(const std::string& name, FieldReader& 
   // A template still being validated is fine here: the reference is only followed at run time.
   if (auto it = templates_.find(normal); it != templates_.end()) return it->second.ref;
   Transaction transaction(*this);
-  TemplateRef ref = Template(normal).ref;
+  TemplateRef ref = Template(normal, &from).ref;
   transaction.Commit();
   return ref;
 }

@@ -94,7 +94,10 @@ class ContentLibrary {
   };
   class Transaction;
 
-  TemplateEntry& Template(const std::string& name);
+  // Validates the template `name` once; `from` is the field naming it, which refuses a chain of
+  // templates nested deeper than kMaxTemplateNesting files.
+  TemplateEntry& Template(const std::string& name, FieldReader* from = nullptr);
+  static constexpr std::size_t kMaxTemplateNesting = 32;
   std::shared_ptr<const Blueprint> ParseScene(const std::string& file, const nlohmann::json& doc);
 
   ContentFolder folder_;
