@@ -37,6 +37,7 @@ struct Folders {
   Folders() {
     base = fs::temp_directory_path() / ("motorcade_session_fuzz_" + std::to_string(::getpid()));
     fs::remove_all(base);
+    fs::create_directories(base);
     fs::copy(MOTORCADE_FUZZ_CONTENT, base / "pristine", fs::copy_options::recursive);
     // One scene: a run loads and checks one level, so the budget goes to playing it.
     std::ofstream(base / "pristine/build.json") << R"({"scenes": ["scenes/level_1.json"]})";
