@@ -138,6 +138,9 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
       {"a text file named as a WAV",
        [](const fs::path& root) { std::ofstream(root / "audio/siren2.wav") << "not a sound"; },
        "audio/siren2.json: /path: \"audio/siren2.wav\" cannot be played: not a WAV file"},
+      {"a clip file where the upgrade tables belong", Hub("upgradeManager", "audio/siren2.json"),
+       "scenes/level_1.json: /objects/0/components/0/fields/upgradeManager: expected a "
+       "UpgradeManager asset (\"audio/siren2.json\" is AudioClip)"},
       {"templates nested 40 files deep",
        [](const fs::path& root) {
          fs::create_directories(root / "templates/chain");

@@ -186,13 +186,36 @@ std::shared_ptr<const void> ContentLibrary::ReferAsset(const std::string& name,
   Transaction transaction(*this);
   assetCache_[normal] = {type, nullptr};
   newAssets_.push_back(normal);
-  const nlohmann::json doc = folder_.Read(normal);
-  FieldValidator reader(*this, nullptr, normal, nlohmann::json::json_pointer());
-  auto asset = kind->load(doc, reader);
-  if (!asset) reader.Fail("a " + kind->name + " asset");
+  std::shared_ptr<const void> asset;
+  try {
+    const nlohmann::json doc = folder_.Read(normal);
+    FieldValidator reader(*this, nullptr, normal, nlohmann::json::json_pointer());
+    asset = kind->load(doc, reader);
+    if (!asset) reader.Fail("a " + kind->name + " asset");
+  } catch (const ContentError&) {
+    // A good asset of another kind (a clip where the upgrade tables belong) is the fault of
+    // the field that named it; otherwise the asset file itself is broken and is named.
+    if (const AssetRegistry::Kind* other = KindThatReads(normal, type)) {
+      from.Fail("a " + kind->name + " asset (\"" + normal + "\" is " + other->name + ")");
+    }
+    throw;
+  }
   assetCache_[normal].asset = asset;
   transaction.Commit();
   return asset;
+}
+
+const AssetRegistry::Kind* ContentLibrary::KindThatReads(const std::string& file,
+                                                          std::type_index besides) {
+  for (const auto& [type, kind] : assets_.kinds()) {
+    if (type == besides) continue;
+    try {
+      FieldValidator reader(*this, nullptr, file, nlohmann::json::json_pointer());
+      if (kind.load(folder_.Read(file), reader)) return &kind;
+    } catch (const ContentError&) {
+    }
+  }
+  return nullptr;
 }
 
 const Component& ContentLibrary::Prototype(const ComponentType& type) {

@@ -97,6 +97,8 @@ class ContentLibrary {
   // Validates the template `name` once; `from` is the field naming it, which refuses a chain of
   // templates nested deeper than kMaxTemplateNesting files.
   TemplateEntry& Template(const std::string& name, FieldReader* from = nullptr);
+  // The asset kind other than `besides` that reads `file` without a problem, if any.
+  const AssetRegistry::Kind* KindThatReads(const std::string& file, std::type_index besides);
   static constexpr std::size_t kMaxTemplateNesting = 32;
   std::shared_ptr<const Blueprint> ParseScene(const std::string& file, const nlohmann::json& doc);
 
