@@ -62,7 +62,8 @@ RunResult PlayHeadless(GameSession& session, const RunOptions& options, InputSou
     if (tail > 0 && awaitingTap) {
       tail = engine.sceneLoadCount() != *awaitingTap ? 0 : tail - 1;
     } else if (tail > 0 && menuShown) {
-      const bool won = !observer.finished().empty() && observer.finished().back().result == "win";
+      const bool won = options.tapAfterLastWin && !observer.finished().empty() &&
+                       observer.finished().back().result == "win";
       if (won) {
         awaitingTap = engine.sceneLoadCount();
         tail = options.tailFrames;

@@ -116,7 +116,7 @@ namespace {
 
 // A store that fails in the middle of play (here another program holds its write lock past the
 // wait) ends the run with one line naming the data folder and the store's reason, and exit
-// code 1, as an unusable data folder does at the start: never an abort.
+// code 3, as an unusable data folder does at the start: never an abort.
 TEST(BadStoredValues, AStoreThatFailsDuringPlayEndsTheRunWithAMessage) {
   const auto content = reliability::PlayableContent();
   if (!content) GTEST_SKIP() << reliability::kNoLevels;
@@ -134,7 +134,7 @@ TEST(BadStoredValues, AStoreThatFailsDuringPlayEndsTheRunWithAMessage) {
   sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(holder);
   EXPECT_FALSE(e.signaled) << "signal " << e.signal << "\n" << out;
-  EXPECT_EQ(e.code, 1) << out;
+  EXPECT_EQ(e.code, 3) << out;
   EXPECT_NE(out.find("motorcade run: the data folder " + data.path().string() + " cannot be used"),
             std::string::npos)
       << out;

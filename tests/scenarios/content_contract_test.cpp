@@ -1,6 +1,6 @@
 // Content that loads but cannot be played, edited into a copy of the shipped content the way a
 // level designer or a hostile file would: `check` refuses it with one line, and `run` refuses it
-// before the first frame with the same line, both with exit code 1. Content that only looks
+// before the first frame with the same line, both with exit code 3 (the content cannot be used). Content that only looks
 // extreme (a huge pickup, a one-scene build) plays through.
 
 #include <gtest/gtest.h>
@@ -64,6 +64,9 @@ struct Case {
   std::vector<std::string> runArgs = {};
   int runCode = 0;  // for content that plays
 };
+
+// The program's code for content or a data folder that cannot be used (docs/run.md).
+constexpr int kExitBadContent = 3;
 
 TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
   const Case cases[] = {
@@ -160,7 +163,7 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
        "templates/chain/t31.json -> templates/chain/t32.json is deeper)"},
       // Extreme but playable: the wallet saturates instead of stopping the game, an effect emits
       // at most its particle cap, the autopilot looks at a bounded number of lanes (on a road
-      // that wide it never finds the convoy's lane: the level times out, exit code 3, where it
+      // that wide it never finds the convoy's lane: the level times out, exit code 1, where it
       // used to allocate lanes until the program died).
       {"a road 1e30 wide",
        Level1([](json& l) {
@@ -168,7 +171,7 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
        }),
        "",
        {"--levels", "2"},
-       3},
+       1},
       {"an effect emitting 1e30 particles a second",
        Edit("templates/effects/hit_sparks.json",
             [](json& t) { t["components"][0]["fields"]["emissionRate"] = 1e30; }),
@@ -206,9 +209,9 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
       }
       continue;
     }
-    EXPECT_EQ(checked.exitCode, 1) << checked.out;
+    EXPECT_EQ(checked.exitCode, kExitBadContent) << checked.out;
     EXPECT_NE(checked.out.find(line), std::string::npos) << checked.out;
-    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_EQ(run.exitCode, kExitBadContent) << run.out;
     // "cannot be loaded" for what the reader refuses, "cannot be played" for the contract.
     EXPECT_EQ(run.out.rfind("motorcade run: the content cannot be ", 0), 0u) << run.out;
     EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
