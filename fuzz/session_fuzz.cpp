@@ -33,12 +33,23 @@ bool Replaceable(const std::string& name) {
          name.starts_with("templates/") || name.starts_with("audio/");
 }
 
+// libFuzzer's timers interrupt system calls: a copy cut short by EINTR is made again.
+void CopyFolder(const fs::path& from, const fs::path& to) {
+  std::error_code error;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    fs::remove_all(to, error);
+    fs::copy(from, to, fs::copy_options::recursive, error);
+    if (!error) return;
+  }
+  throw fs::filesystem_error("cannot copy the content folder", from, to, error);
+}
+
 struct Folders {
   Folders() {
     base = fs::temp_directory_path() / ("motorcade_session_fuzz_" + std::to_string(::getpid()));
     fs::remove_all(base);
     fs::create_directories(base);
-    fs::copy(MOTORCADE_FUZZ_CONTENT, base / "pristine", fs::copy_options::recursive);
+    CopyFolder(MOTORCADE_FUZZ_CONTENT, base / "pristine");
     // One scene: a run loads and checks one level, so the budget goes to playing it.
     std::ofstream(base / "pristine/build.json") << R"({"scenes": ["scenes/level_1.json"]})";
     AddAuthoringContract(contract);
@@ -55,8 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace motorcade;
   static Folders folders;
   const fs::path content = folders.base / "content";
-  fs::remove_all(content);
-  fs::copy(folders.base / "pristine", content, fs::copy_options::recursive);
+  CopyFolder(folders.base / "pristine", content);
 
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   for (std::size_t at = input.find(kMark); at != std::string_view::npos;) {
@@ -66,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t next = input.find(kMark, nameEnd);
     const std::string name =
         ContentFolder::Normalise(std::string(input.substr(nameStart, nameEnd - nameStart)));
-    const std::string_view text =
-        input.substr(nameEnd + 1, (next == std::string_view::npos ? input.size() : next) - nameEnd - 1);
+    const std::string_view text = input.substr(
+        nameEnd + 1, (next == std::string_view::npos ? input.size() : next) - nameEnd - 1);
     if (!name.empty() && Replaceable(name)) {
       fs::create_directories((content / name).parent_path());
       std::ofstream(content / name, std::ios::binary) << text;
