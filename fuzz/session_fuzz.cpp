@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     run.keepInputs = false;
     (void)PlayHeadless(session, run, autopilot, {});
   } catch (const SessionError&) {
-    // Refused content, or a store write refused: the program says so and exits 1.
+    // Refused content, or a store write refused: the program says so and exits with code 3.
   }
   return 0;
 }
