@@ -609,7 +609,26 @@ def street_edges(z0, z1):
 # ---------------------------------------------------------------------------------------------
 # A level
 
+def least_length(p):
+    """The shortest length whose hazards fit: the guard areas need 30 units between the start
+    and finish clearances, and the crash walls WALL_GAP each after the first 15 units."""
+    areas = START_CLEAR + FINISH_CLEAR + 30 if p["areas"] else 0
+    walls = START_CLEAR + 15 + FINISH_CLEAR + WALL_GAP * p["walls"]
+    return max(areas, walls, START_CLEAR + FINISH_CLEAR)
+
+
+def check_layout(index, p):
+    """Refuses a level too short for its hazards: the ranges they are drawn from would invert and
+    put parked guards or walls in the start area or the finish trigger."""
+    need = least_length(p)
+    if float(p["length"]) < need:
+        raise SystemExit(f"make_levels: level {index + 1} is {p['length']} units long; with "
+                         f"{p['walls']} crash walls and {p['areas']} guard areas it needs at least "
+                         f"{need:g} units")
+
+
 def level_scene(index, p):
+    check_layout(index, p)
     rng = random.Random(1000 + index)
     length = float(p["length"])
     finish_z = length

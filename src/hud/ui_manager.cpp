@@ -1,5 +1,6 @@
 #include "hud/ui_manager.h"
 
+#include "economy/wallet.h"
 #include "engine/animation/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/math/vec.h"
@@ -54,7 +55,7 @@ void UIManager::MoneyControl() {
 
 void UIManager::IncreaseMoney(float increaseCount) {
   KeyValueStore& store = engine().store();
-  store.SetFloat(kWalletKey, store.GetFloat(kWalletKey) + increaseCount);
+  store.SetFloat(kWalletKey, WalletPlus(store.GetFloat(kWalletKey), increaseCount));
   if (moneyCount) moneyCount->text = FloatText(store.GetFloat(kWalletKey));
 }
 

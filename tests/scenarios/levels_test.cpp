@@ -192,7 +192,9 @@ TEST(ScenarioSummary, HitsAreCountedPerCarAsTheCarsTookThem) {
   GameSession session(Options(data.path()));
   session.Start(5);
   Autopilot autopilot(Autopilot::Options{});
-  const RunResult run = PlayHeadless(session, RunOptions{}, autopilot, {});
+  RunOptions options;
+  options.tapAfterLastWin = false;  // the cars are counted in the level played, not the next
+  const RunResult run = PlayHeadless(session, options, autopilot, {});
   ASSERT_EQ(run.levels.size(), 1u);
   const LevelSummary& level = run.levels[0];
   int taken = 0;
