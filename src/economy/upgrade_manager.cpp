@@ -14,7 +14,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
-#include "hud/float_text.h"
+#include "engine/core/float_text.h"
 #include "hud/ui_manager.h"
 #include "vehicles/guard.h"
 #include "vehicles/guard_manager.h"

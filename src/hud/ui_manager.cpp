@@ -8,7 +8,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
-#include "hud/float_text.h"
+#include "engine/core/float_text.h"
 #include "vehicles/president.h"
 
 // StoredProgressControl, NextLevelControl and RandomLevel belong to the level progression

@@ -6,7 +6,7 @@
 
 #include "economy/convoy_level.h"
 #include "engine/store/memory_store.h"
-#include "hud/float_text.h"
+#include "engine/core/float_text.h"
 
 namespace motorcade::testing {
 namespace {

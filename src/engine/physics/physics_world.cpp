@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <iterator>
 #include <set>
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/engine.h"
 #include "engine/core/prefetch.h"
 #include "engine/physics/collider.h"
@@ -138,8 +138,8 @@ bool SameBits(const T& a, const T& b) {
   static_assert(std::is_trivially_copyable_v<T>);
   static_assert(sizeof(T) % sizeof(uint32_t) == 0);
   // Word by word rather than a memcmp call, which the compiler leaves out of line.
-  const auto x = std::bit_cast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(a);
-  const auto y = std::bit_cast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(b);
+  const auto x = BitCast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(a);
+  const auto y = BitCast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(b);
   uint32_t differ = 0;
   for (std::size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
   return differ == 0;
