@@ -10,12 +10,14 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/engine.h"
 #include "engine/store/persistent_folder.h"
 #include "engine/window/frame_input_source.h"
 #include "engine/window/game_window.h"
 #include "page_state.h"
+#include "session/autopilot.h"
 #include "session/game_session.h"
 
 namespace motorcade {
@@ -23,10 +25,21 @@ namespace {
 
 constexpr float kLongestStep = 0.1f;  // a long stall (a hidden tab) steps no more than this
 
+// The autopilot of the headless runner, playing in the page (the page's "?autopilot").
+class AutopilotPlayer final : public FrameInputSource {
+ public:
+  FrameInput Next(Engine& engine, const FrameInput&) override { return autopilot_.Next(engine); }
+
+ private:
+  Autopilot autopilot_{Autopilot::Options{}};
+};
+
 struct WebGame {
   std::unique_ptr<GameSession> session;
   std::unique_ptr<GameWindow> window;
-  WindowPlayer player;
+  WindowPlayer person;
+  AutopilotPlayer autopilot;
+  FrameInputSource* player = &person;
   PageState state;
   double lastMs = 0;
   int storeListener = 0;
@@ -40,7 +53,7 @@ void Frame(void*) {
       std::clamp(static_cast<float>((now - game->lastMs) / 1000.0), 1.0f / 240.0f, kLongestStep);
   game->lastMs = now;
   try {
-    const FrameTiming timing = game->window->Frame(game->session->engine(), game->player, dt);
+    const FrameTiming timing = game->window->Frame(game->session->engine(), *game->player, dt);
     game->state.AfterFrame(game->session->engine(), *game->window, timing);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "motorcade: %s\n", e.what());
@@ -72,10 +85,11 @@ GameWindow* CurrentWindow() {
 
 }  // namespace motorcade
 
-int main() {
+int main(int argc, char** argv) {
   using namespace motorcade;
   try {
     game = new WebGame;  // lives as long as the page
+    if (argc > 1 && std::string_view(argv[1]) == "--autopilot") game->player = &game->autopilot;
     SessionOptions options;
     options.contentDir = "/content";
     options.dataDir = std::string(kPersistentFolder);

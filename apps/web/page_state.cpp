@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <vector>
 #include <variant>
 
 #include "engine/core/engine.h"
@@ -13,6 +14,7 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/window/game_window.h"
@@ -27,7 +29,7 @@
 namespace motorcade {
 namespace {
 
-constexpr std::size_t kStepWindow = 600;  // frames in the median of the game step
+constexpr std::size_t kStepWindow = 20000;  // frames kept for the game step's figures
 
 // Engine pixels (origin bottom left) to the page's CSS pixels (origin top left).
 struct PageMapping {
@@ -56,20 +58,23 @@ Vec3 RearOf(const GameObject& car) {
   return car.transform().position();
 }
 
-// A point of the road a little behind the president with nothing standing near it.
-std::optional<Vec3> FreeRoadBehind(const Scene& scene, Vec3 president) {
+// Points of the road's top face around the president with nothing standing near them: no car,
+// protestor, wall or pickup (nothing with a collider), and not the parked police car.
+std::vector<Vec3> FreeRoadPoints(const Scene& scene, Vec3 president) {
   const GameObject* road = scene.Find("Road");
   const float centre = road ? road->transform().position().x : 0;
-  for (float x : {-5.5f, 5.5f, -4.5f, 4.5f}) {
-    const Vec3 p{centre + x, 0, president.z - 3};
-    bool free = true;
-    for (const Collider* collider : scene.FindObjectsOfType<Collider>())
-      free = free && Distance(collider->transform().position(), p) >= 3.5f;
-    if (const GameObject* parked = scene.Find("PoliceCar"))
-      free = free && Distance(parked->transform().position(), p) >= 3.5f;
-    if (free) return p;
+  const GameObject* parked = scene.Find("PoliceCar");
+  std::vector<Vec3> points;
+  for (float z : {-3.0f, 8.0f, 16.0f, 24.0f}) {
+    for (float x : {-5.5f, -2.0f, 2.0f, 5.5f}) {
+      const Vec3 p{centre + x, 0, president.z + z};
+      bool free = parked == nullptr || Distance(parked->transform().position(), p) >= 3.5f;
+      for (const Collider* collider : scene.FindObjectsOfType<Collider>())
+        free = free && Distance(collider->transform().position(), p) >= 3.5f;
+      if (free) points.push_back(p);
+    }
   }
-  return std::nullopt;
+  return points;
 }
 
 nlohmann::json StoredJson(const StoredValue& value) {
@@ -103,6 +108,11 @@ std::string PageState::Json(GameSession& session, const GameWindow& window) cons
   std::sort(steps.begin(), steps.end());
   out["stepMs"] = steps.empty() ? 0.0 : steps[steps.size() / 2];
   out["stepFrames"] = steps.size();
+  // The page's clock is coarse (a tenth of a millisecond in Chromium), so the mean of many
+  // frames says more than their median.
+  double total = 0;
+  for (double ms : steps) total += ms;
+  out["stepMeanMs"] = steps.empty() ? 0.0 : total / static_cast<double>(steps.size());
   out["level"] = engine.hasScene() ? engine.activeBuildIndex() : -1;
   out["running"] = moving_;
   nlohmann::json stored = nlohmann::json::object();
@@ -124,7 +134,12 @@ std::string PageState::Json(GameSession& session, const GameWindow& window) cons
       out["heading"] = DeltaAngle(0.0f, president->transform().eulerAngles().y);
       out["president"] = onPage(RearOf(president->gameObject()));
       out["presidentZ"] = p.z;
-      if (const auto road = FreeRoadBehind(scene, p)) out["road"] = onPage(*road);
+      nlohmann::json road = nlohmann::json::array();
+      for (const Vec3& point : FreeRoadPoints(scene, p)) {
+        nlohmann::json at = onPage(point);
+        if (at.is_array()) road.push_back(at);
+      }
+      out["road"] = road;
     }
     nlohmann::json guards = nlohmann::json::array();
     for (const Ref<Guard>& guard : gm->listGuards) {
@@ -142,9 +157,16 @@ std::string PageState::Json(GameSession& session, const GameWindow& window) cons
     for (const auto& [name, image] : panel) {
       if (!*image || !(*image)->gameObject().activeInHierarchy()) continue;
       const auto* rect = (*image)->gameObject().GetComponent<RectTransform>();
-      if (rect != nullptr) buttons[name] = page.Point(rect->screenRect().center());
+      const auto* button = (*image)->gameObject().GetComponent<Button>();
+      if (rect == nullptr) continue;
+      buttons[name] = {{"at", page.Point(rect->screenRect().center())},
+                       {"pressable", button != nullptr && button->interactable}};
     }
     out["upgradeButtons"] = buttons;
+    auto shown = [](const Ref<GameObject>& menu) { return menu && menu->activeInHierarchy(); };
+    out["menu"] = shown(ui->menuSuccess)  ? nlohmann::json("success")
+                  : shown(ui->menuFailed) ? nlohmann::json("failed")
+                                          : nlohmann::json();
   }
   return out.dump();
 }
