@@ -23,6 +23,7 @@
 namespace motorcade {
 namespace {
 
+constexpr float kFixedStep = 1.0f / 60.0f;
 constexpr float kLongestStep = 0.1f;  // a long stall (a hidden tab) steps no more than this
 
 // The autopilot of the headless runner, playing in the page (the page's "?autopilot").
@@ -49,8 +50,12 @@ WebGame* game = nullptr;
 
 void Frame(void*) {
   const double now = emscripten_get_now();
-  const float dt =
-      std::clamp(static_cast<float>((now - game->lastMs) / 1000.0), 1.0f / 240.0f, kLongestStep);
+  // The autopilot steps a fixed 1/60 s per frame, as the desktop program's counted runs do, so
+  // that its level plays the same frames as there; a person's game follows the clock.
+  const float dt = game->player == &game->autopilot
+                       ? kFixedStep
+                       : std::clamp(static_cast<float>((now - game->lastMs) / 1000.0),
+                                    1.0f / 240.0f, kLongestStep);
   game->lastMs = now;
   try {
     const FrameTiming timing = game->window->Frame(game->session->engine(), *game->player, dt);

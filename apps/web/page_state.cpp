@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <optional>
-#include <vector>
 #include <variant>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/math/angles.h"
