@@ -6,6 +6,7 @@
 
 #include "effects/camera_controller.h"
 #include "engine/core/engine.h"
+#include "engine/core/float_text.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
-#include "engine/core/float_text.h"
 #include "hud/ui_manager.h"
 #include "vehicles/guard.h"
 #include "vehicles/guard_manager.h"

@@ -5,8 +5,8 @@
 #include <map>
 
 #include "economy/convoy_level.h"
-#include "engine/store/memory_store.h"
 #include "engine/core/float_text.h"
+#include "engine/store/memory_store.h"
 
 namespace motorcade::testing {
 namespace {
