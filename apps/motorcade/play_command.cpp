@@ -73,6 +73,8 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
       ->needs(frames);
   play->add_flag("--autopilot", options->autopilot,
                  "A program plays instead of the person at the window");
+  play->add_flag("--lights", options->lights,
+                 "Switch the police lights on at the start, as one tap of key F does");
   play->callback([options, &exitCode] { exitCode = Play(*options); });
 }
 

@@ -32,6 +32,24 @@ class AutopilotPlayer final : public FrameInputSource {
   Autopilot autopilot_{Autopilot::Options{}};
 };
 
+// Taps key F in the first frames, as a player switching the police lights on, then passes the
+// player's input on.
+class LightsOnAtStart final : public FrameInputSource {
+ public:
+  explicit LightsOnAtStart(FrameInputSource& player) : player_(player) {}
+  FrameInput Next(Engine& engine, const FrameInput& window) override {
+    FrameInput input = player_.Next(engine, window);
+    if (frame_ == 1) input.keysPressed.push_back(Key::F);
+    if (frame_ == 2) input.keysReleased.push_back(Key::F);
+    ++frame_;
+    return input;
+  }
+
+ private:
+  FrameInputSource& player_;
+  int frame_ = 0;
+};
+
 std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
   int w = 0;
   int h = 0;
@@ -77,8 +95,10 @@ int Play(const PlayOptions& options) {
 
   WindowPlayer person;
   AutopilotPlayer autopilot;
-  FrameInputSource& player = options.autopilot ? static_cast<FrameInputSource&>(autopilot)
+  FrameInputSource& chosen = options.autopilot ? static_cast<FrameInputSource&>(autopilot)
                                                : static_cast<FrameInputSource&>(person);
+  LightsOnAtStart lightsOn(chosen);
+  FrameInputSource& player = options.lights ? lightsOn : chosen;
 
   // Counted runs step a fixed 1/60 s, so the same options give the same frames; a person's
   // run follows the clock, with long stalls cut to a tenth of a second.
