@@ -361,15 +361,15 @@ def protestor_template(kind):
 # effect. A protestor's knock-down shows one of the three hit effects, all of them red.
 SMOKE_LOOK = {"startColor": [0.3, 0.3, 0.3, 0.75], "endColor": [0.65, 0.65, 0.65, 0],
               "startSize": 0.6, "endSize": 2.4, "gravity": -0.6}
-HIT_BURST_LOOK = {"startColor": [0.9, 0.04, 0.04, 1], "endColor": [0.45, 0, 0, 0],
-                  "startSize": 0.32, "endSize": 0.18, "gravity": 9}
-HIT_SPARKS_LOOK = {"startColor": [1, 0.25, 0.1, 1], "endColor": [0.7, 0, 0, 0],
-                   "startSize": 0.2, "endSize": 0.08, "gravity": 6}
-HIT_DUST_LOOK = {"startColor": [0.75, 0.08, 0.06, 0.85], "endColor": [0.4, 0.05, 0.05, 0],
-                 "startSize": 0.4, "endSize": 0.9, "gravity": 2}
+HIT_BURST_LOOK = {"startColor": [0.95, 0.05, 0.05, 1], "endColor": [0.55, 0, 0, 0],
+                  "startSize": 0.6, "endSize": 0.35, "gravity": 9}
+HIT_SPARKS_LOOK = {"startColor": [1, 0.3, 0.15, 1], "endColor": [0.8, 0, 0, 0],
+                   "startSize": 0.45, "endSize": 0.2, "gravity": 6}
+HIT_DUST_LOOK = {"startColor": [0.85, 0.08, 0.06, 0.95], "endColor": [0.5, 0.05, 0.05, 0],
+                 "startSize": 0.7, "endSize": 1.4, "gravity": 2}
 CONFETTI_LOOK = {"palette": [[0.95, 0.15, 0.2, 1], [1, 0.8, 0.1, 1], [0.15, 0.7, 0.25, 1],
                              [0.15, 0.45, 0.95, 1], [0.8, 0.25, 0.85, 1], [1, 0.5, 0.1, 1]],
-                 "endColor": [1, 1, 1, 0.4], "startSize": 0.35, "endSize": 0.3, "gravity": 3}
+                 "endColor": [1, 1, 1, 0.4], "startSize": 0.6, "endSize": 0.5, "gravity": 3}
 
 
 def particle_template(name, fields):
@@ -391,13 +391,14 @@ def templates():
     out["templates/effects/crash_smoke.json"] = particle_template("CrashSmoke", {
         "looping": True, "duration": 1.0, "emissionRate": 25, "lifetime": 1.6, "startSpeed": 1.5,
         "spreadAngle": 25, "maxParticles": 80, **SMOKE_LOOK})
-    out["templates/effects/hit_burst.json"] = particle_template("HitBurst", HIT_BURST_LOOK)
+    out["templates/effects/hit_burst.json"] = particle_template("HitBurst", {
+        "emissionRate": 200, "lifetime": 0.9, "maxParticles": 80, **HIT_BURST_LOOK})
     out["templates/effects/hit_sparks.json"] = particle_template("HitSparks", {
-        "duration": 0.2, "emissionRate": 150, "lifetime": 0.4, "startSpeed": 5,
+        "duration": 0.2, "emissionRate": 300, "lifetime": 0.7, "startSpeed": 5,
         "spreadAngle": 80, **HIT_SPARKS_LOOK})
     out["templates/effects/hit_dust.json"] = particle_template("HitDust", {
-        "duration": 0.5, "emissionRate": 40, "lifetime": 1.0, "startSpeed": 1.2,
-        "spreadAngle": 45, "maxParticles": 40, **HIT_DUST_LOOK})
+        "duration": 0.5, "emissionRate": 80, "lifetime": 1.0, "startSpeed": 1.6,
+        "spreadAngle": 60, "maxParticles": 60, **HIT_DUST_LOOK})
     out["templates/props/crash_wall.json"] = obj("CrashWall", components=[
         comp("Crashable"), comp("BoxCollider", {"isTrigger": True, "size": [1, 1, 1]}),
         comp("MeshRenderer", {"shape": "Box", "color": [0.75, 0.15, 0.1, 1]})])
@@ -541,8 +542,9 @@ def hud():
                            color=(0.2, 0.1, 0))]),
         text("TapToContinue", "Tap to continue", (0.5, 0.35), (0, 0), (800, 100), 48),
     ])
+    # Above the upgrade tiles, so that a short landscape screen keeps the two apart.
     swipe = obj("SwipeToMove", id="swipe", components=[
-        rect((0.5, 0.3), (0, 0), (760, 110)),
+        rect((0.5, 0), (0, 650), (760, 110)),
         comp("Image", {"color": [0, 0, 0, 0.45], "shape": "Rounded"}),
     ], children=[text("Label", "Swipe to steer, tap to start", (0.5, 0.5), (0, 0), (740, 100), 44)])
     progress = obj("Progress", id="progress", components=[

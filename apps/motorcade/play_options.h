@@ -17,6 +17,7 @@ struct PlayOptions {
   std::string screenshot;
   int frames = 0;
   bool autopilot = false;
+  std::string input;    // a recorded run's input file to play instead of the person
   bool lights = false;  // tap key F at the start: the police lights turn
   bool sound = true;
 };

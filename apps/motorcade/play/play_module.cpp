@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,22 +15,26 @@
 #include "play_options.h"
 #include "session/autopilot.h"
 #include "session/game_session.h"
+#include "session/input_record.h"
+#include "session/recorded_input.h"
 
 namespace motorcade {
 namespace {
 
-// The autopilot of the headless runner, playing at the window. Escape still leaves.
-class AutopilotPlayer final : public FrameInputSource {
+// A player of the headless runner (the autopilot, a recorded run) playing at the window. Escape
+// still leaves.
+class HeadlessPlayer final : public FrameInputSource {
  public:
+  explicit HeadlessPlayer(std::unique_ptr<InputSource> source) : source_(std::move(source)) {}
   FrameInput Next(Engine& engine, const FrameInput& window) override {
-    FrameInput input = autopilot_.Next(engine);
+    FrameInput input = source_->Next(engine);
     input.keysPressed.insert(input.keysPressed.end(), window.keysPressed.begin(),
                              window.keysPressed.end());
     return input;
   }
 
  private:
-  Autopilot autopilot_{Autopilot::Options{}};
+  std::unique_ptr<InputSource> source_;
 };
 
 // Taps key F in the first frames, as a player switching the police lights on, then passes the
@@ -94,9 +99,15 @@ int Play(const PlayOptions& options) {
     std::cerr << "motorcade play: playing without sound (" << window.soundProblem() << ")\n";
 
   WindowPlayer person;
-  AutopilotPlayer autopilot;
-  FrameInputSource& chosen = options.autopilot ? static_cast<FrameInputSource&>(autopilot)
-                                               : static_cast<FrameInputSource&>(person);
+  std::unique_ptr<HeadlessPlayer> headless;
+  if (!options.input.empty()) {
+    headless = std::make_unique<HeadlessPlayer>(
+        std::make_unique<RecordedInput>(ReadInputRecord(options.input).frames));
+  } else if (options.autopilot) {
+    headless = std::make_unique<HeadlessPlayer>(std::make_unique<Autopilot>(Autopilot::Options{}));
+  }
+  FrameInputSource& chosen =
+      headless ? static_cast<FrameInputSource&>(*headless) : static_cast<FrameInputSource&>(person);
   LightsOnAtStart lightsOn(chosen);
   FrameInputSource& player = options.lights ? lightsOn : chosen;
 

@@ -87,8 +87,10 @@ Color ParticleEffect::ColorOf(const Particle& p) const {
   const Color& a = p.tint;
   // A palette colours the particle for its whole life; endColor then gives only the fade.
   const Color b = palette.empty() ? endColor : Color{a.r, a.g, a.b, endColor.a};
+  // The opacity changes slowly at first and fast at the end, so a burst reads at full strength
+  // before it fades.
   return {std::lerp(a.r, b.r, t), std::lerp(a.g, b.g, t), std::lerp(a.b, b.b, t),
-          std::lerp(a.a, b.a, t)};
+          std::lerp(a.a, b.a, t * t)};
 }
 
 float ParticleEffect::SizeOf(const Particle& p) const {

@@ -42,9 +42,10 @@ class ParticleEffect : public Component {
   float spreadAngle = 25;      // degrees between the object's up axis and the widest particle
   int32_t maxParticles = 100;  // live particles at most (positions kept for drawing)
   ParticleStopAction stopAction = ParticleStopAction::None;
-  // How a particle looks: its colour runs from its birth colour to endColor's over its life
-  // (alpha included, so an endColor of alpha 0 fades it out); its size from startSize to
-  // endSize. With a palette, each particle is born in one of its colours, picked at random.
+  // How a particle looks: its colour runs from its birth colour to endColor's over its life,
+  // the opacity with the square of the share of life gone (an endColor of alpha 0 fades it out,
+  // late rather than early); its size runs from startSize to endSize. With a palette, each particle
+  // is born in one of its colours, picked at random.
   Color startColor{1, 1, 1, 1};
   Color endColor{1, 1, 1, 0};
   std::vector<Color> palette;

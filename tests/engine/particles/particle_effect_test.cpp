@@ -125,7 +125,8 @@ TEST_F(ParticleEffectTest, ColourAndSizeRunFromBirthToDeathAndGravityPullsDown) 
   struct Case {
     float age, r, b, a, size;
   };
-  for (const Case& c : {Case{0, 1, 0, 1, 0.2f}, Case{0.5f, 0.5f, 0.5f, 0.5f, 0.6f},
+  // The hue runs with the age, the opacity with its square.
+  for (const Case& c : {Case{0, 1, 0, 1, 0.2f}, Case{0.5f, 0.5f, 0.5f, 0.75f, 0.6f},
                         Case{1, 0, 1, 0, 1}, Case{3, 0, 1, 0, 1}}) {
     p.age = c.age;
     const Color got = effect->ColorOf(p);
