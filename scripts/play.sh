@@ -8,4 +8,5 @@ bin=build/default/apps/motorcade/motorcade
 if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]] && "$bin" play --help >/dev/null 2>&1; then
   exec "$bin" play "$@"
 fi
-exec "$bin" run --levels 6 "$@"
+# Headless the game prints only the progress bar and the summary; --events text shows the rest.
+exec "$bin" run --levels 6 --events none "$@"

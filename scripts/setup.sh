@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libimgui-dev libstb-dev fonts-dejavu-core
   libgl-dev libfreetype-dev libgl1-mesa-dri libglx-mesa0
   xvfb xauth
+  dpkg-dev file
 )
 
 missing=()

@@ -6,6 +6,7 @@
 #include "engine/content/content_checks.h"
 #include "engine/content/content_error.h"
 #include "engine/content/content_library.h"
+#include "exit_codes.h"
 #include "session/game_session.h"
 
 namespace motorcade {
@@ -13,11 +14,12 @@ namespace {
 
 // Loads all content of `dir` and checks the authoring contract; one line per problem.
 int Check(const std::string& dir) {
+  if (!HaveContent("check", dir)) return kExitBadContent;
   EnsureComponentsRegistered();
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
     std::cerr << "check: the content folder " << dir << " does not exist\n";
-    return 1;
+    return kExitBadContent;
   }
   ContentLibrary library(dir);
   ContentChecks& checks = ContentChecks::Global();
@@ -26,10 +28,10 @@ int Check(const std::string& dir) {
   for (const auto& line : problems) std::cout << line << '\n';
   if (!problems.empty()) {
     std::cerr << "check: " << problems.size() << " problem(s) in " << dir << '\n';
-    return 1;
+    return kExitBadContent;
   }
   std::cout << "check: " << dir << " is complete\n";
-  return 0;
+  return kExitSuccess;
 }
 
 }  // namespace

@@ -22,6 +22,11 @@ struct PlayOptions {
   bool sound = true;
 };
 
+// The window sizes `--size` accepts, in pixels per side, and the most frames `--frames` plays.
+inline constexpr int kSmallestSide = 16;
+inline constexpr int kLargestSide = 16384;
+inline constexpr int kMostFrames = 100000000;
+
 // The window module's entry point, looked up by this name. Returns the program's exit code;
 // reports its own errors on standard error.
 using PlayEntry = int (*)(const PlayOptions& options);

@@ -2,6 +2,8 @@
 #include <memory>
 
 #include "commands.h"
+#include "engine/store/key_value_store.h"
+#include "exit_codes.h"
 #include "run_report.h"
 #include "session/game_session.h"
 #include "session/headless_run.h"
@@ -15,10 +17,17 @@ struct ReplayCliOptions {
   CommonOptions common;
   std::string file;
   bool verify = false;
+  bool verbose = false;
   std::string events = "none";
 };
 
+int Refuse(int code, const std::string& message) {
+  std::cerr << "motorcade replay: " << message << "\n";
+  return code;
+}
+
 int Replay(const ReplayCliOptions& o) {
+  if (!HaveContent("replay", o.common.content)) return kExitBadContent;
   try {
     InputRecord record = ReadInputRecord(o.file);
     SessionOptions so;
@@ -26,28 +35,32 @@ int Replay(const ReplayCliOptions& o) {
     so.seed = record.seed;
     so.memoryStore = record.initialStore;  // the player's files are left alone
     GameSession session(std::move(so));
+    if (!IsStartLevel(session, record.level))
+      return Refuse(kExitBadArguments, StartLevelRefusal(session, record.level, true));
     session.Start(record.level);
     RecordedInput source(record.frames);
     RunOptions ro;
     ro.dt = record.dt;
     ro.levels = record.levels;
     ro.untilExhausted = true;
-    EventPrinter printer(o.events, std::cout);
+    EventPrinter printer(o.events, o.verbose, std::cout);
     RunResult result =
         PlayHeadless(session, ro, source, [&](const RunEvent& e) { printer.Print(e); });
     PrintSummary(result, std::cout, o.events == "json");
     std::cout << "end state " << result.endHash << " (recorded " << record.endHash << ")\n";
-    if (o.verify && result.endHash != record.endHash) {
-      std::cerr << "motorcade replay: the end state differs from the recorded one\n";
-      return 4;
+    if (o.verify && result.endHash != record.endHash)
+      return Refuse(kExitReplayDiffers, "the end state differs from the recorded one");
+    if (result.timedOut) {
+      return Refuse(kExitGameOutcome, "the level did not end within " +
+                                          FormatSeconds(ro.maxLevelSeconds) + " simulated seconds");
     }
-    return 0;
+    return kExitSuccess;
   } catch (const RecordError& e) {
-    std::cerr << "motorcade replay: " << e.what() << "\n";
-    return 2;
+    return Refuse(kExitBadArguments, e.what());
   } catch (const SessionError& e) {
-    std::cerr << "motorcade replay: " << e.what() << "\n";
-    return 1;
+    return Refuse(kExitBadContent, e.what());
+  } catch (const StoreError& e) {
+    return Refuse(kExitBadContent, e.what());
   }
 }
 
@@ -64,7 +77,9 @@ void AddReplayCommand(CLI::App& app, int& exitCode) {
                    "Exit non-zero when the end state differs from the recorded one");
   replay->add_option("--events", options->events, "Event lines: text, json or none")
       ->check(CLI::IsMember({"text", "json", "none"}))
+      ->take_last()
       ->capture_default_str();
+  AddVerboseFlag(*replay, options->verbose);
   replay->callback([options, &exitCode] { exitCode = Replay(*options); });
 }
 

@@ -1,11 +1,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "commands.h"
+#include "engine/store/key_value_store.h"
+#include "exit_codes.h"
+#include "option_checks.h"
+#include "output_files.h"
 #include "run_report.h"
 #include "session/autopilot.h"
 #include "session/game_session.h"
@@ -23,22 +28,39 @@ struct RunCliOptions {
   int levels = 1;
   uint32_t seed = 1;
   float dt = 1.0f / 60.0f;
+  double timeLimit = RunOptions{}.maxLevelSeconds;
   bool buy = false;
+  bool verbose = false;
   std::string input;
   std::string record;
   std::string storeJournal;
   std::string events = "text";
 };
 
+int Refuse(int code, const std::string& message) {
+  std::cerr << "motorcade run: " << message << "\n";
+  return code;
+}
+
 int Run(const RunCliOptions& o) {
+  if (!HaveContent("run", o.common.content)) return kExitBadContent;
   std::optional<InputRecord> recorded;
   if (!o.input.empty()) {
     try {
       recorded = ReadInputRecord(o.input);
     } catch (const RecordError& e) {
-      std::cerr << "motorcade run: " << e.what() << "\n";
-      return 2;
+      return Refuse(kExitBadArguments, e.what());
     }
+  }
+  // The output files, before the player's store is opened and long before the first frame.
+  std::ofstream recordFile;
+  if (!o.record.empty()) {
+    if (auto refused = OpenOutput("record file", o.record, recordFile))
+      return Refuse(kExitBadArguments, *refused);
+  }
+  if (!o.storeJournal.empty()) {
+    if (auto refused = CheckWritable("store journal", o.storeJournal))
+      return Refuse(kExitBadArguments, *refused);
   }
   SessionOptions so;
   so.contentDir = o.common.content;
@@ -51,12 +73,15 @@ int Run(const RunCliOptions& o) {
 
   try {
     GameSession session(std::move(so));
+    if (!IsStartLevel(session, level)) {
+      return Refuse(kExitBadArguments, StartLevelRefusal(session, level, recorded.has_value()));
+    }
     std::optional<StoreJournal> journal;
     if (!o.storeJournal.empty()) {
       try {
         journal.emplace(o.storeJournal, session.store());
       } catch (const std::runtime_error& e) {
-        throw SessionError(e.what());
+        return Refuse(kExitBadArguments, e.what());
       }
     }
     InputRecord record;
@@ -77,10 +102,11 @@ int Run(const RunCliOptions& o) {
     RunOptions ro;
     ro.levels = levels;
     ro.dt = dt;
+    ro.maxLevelSeconds = o.timeLimit;
     ro.untilExhausted = recorded.has_value();
     ro.checks = true;
     ro.keepInputs = !o.record.empty();
-    EventPrinter printer(o.events, std::cout);
+    EventPrinter printer(o.events, o.verbose, std::cout);
     ProgressBar bar(isatty(STDERR_FILENO) == 1 && o.events != "json");
     RunResult result = PlayHeadless(
         session, ro, *source,
@@ -94,24 +120,22 @@ int Run(const RunCliOptions& o) {
     if (!o.record.empty()) {
       record.frames = std::move(result.inputs);
       record.endHash = result.endHash;
-      WriteInputRecord(o.record, record);
+      WriteInputRecord(recordFile, record);
+      recordFile.close();
+      if (!recordFile)
+        return Refuse(kExitBadArguments,
+                      "the record file " + o.record + " could not be written in full");
     }
-    if (result.violation) {
-      std::cerr << "motorcade run: soak check failed: " << *result.violation << "\n";
-      return 5;
-    }
+    if (result.violation) return Refuse(kExitSoakFailed, "soak check failed: " + *result.violation);
     if (result.timedOut) {
-      std::cerr << "motorcade run: the level did not end within " << ro.maxLevelSeconds
-                << " simulated seconds\n";
-      return 3;
+      return Refuse(kExitGameOutcome, "the level did not end within " + FormatSeconds(o.timeLimit) +
+                                          " simulated seconds (--time-limit)");
     }
-    return 0;
+    return kExitSuccess;
   } catch (const SessionError& e) {
-    std::cerr << "motorcade run: " << e.what() << "\n";
-    return 1;
-  } catch (const RecordError& e) {
-    std::cerr << "motorcade run: " << e.what() << "\n";
-    return 2;
+    return Refuse(kExitBadContent, e.what());
+  } catch (const StoreError& e) {
+    return Refuse(kExitBadContent, e.what());
   }
 }
 
@@ -124,15 +148,22 @@ void AddRunCommand(CLI::App& app, int& exitCode) {
   AddContentOption(*run, options->common);
   AddDataDirOption(*run, options->common);
   run->add_option(
-      "--level", options->level,
-      "Build index to start in (default: scene 0 with stored progress, as a fresh launch)");
+         "--level", options->level,
+         "Build index to start in (default: scene 0 with stored progress, as a fresh launch)")
+      ->check(WholeNumber(-1, kMostLevels));
   run->add_option("--levels", options->levels, "Levels to play in a row")
-      ->check(CLI::PositiveNumber)
+      ->check(WholeNumber(1, kMostLevels))
       ->capture_default_str();
   run->add_option("--seed", options->seed, "Seed of the game's random numbers")
+      ->check(WholeNumber(0, UINT32_MAX))
       ->capture_default_str();
   run->add_option("--dt", options->dt, "Seconds per frame")
-      ->check(CLI::Range(0.0001f, 1.0f))
+      ->check(FiniteNumber(0.0001, 1.0))
+      ->capture_default_str();
+  run->add_option("--time-limit", options->timeLimit,
+                  "Simulated seconds a level may last; a level still running then ends the run "
+                  "with exit code 1")
+      ->check(FiniteNumber(1, 86400))
       ->capture_default_str();
   run->add_flag("--buy", options->buy, "Spend the wallet on upgrades before the first press");
   run->add_option("--input", options->input, "Play a recorded input file instead of the autopilot")
@@ -140,7 +171,9 @@ void AddRunCommand(CLI::App& app, int& exitCode) {
   run->add_option("--record", options->record, "Write the run's input to this file for replay");
   run->add_option("--events", options->events, "Event lines: text, json or none")
       ->check(CLI::IsMember({"text", "json", "none"}))
+      ->take_last()
       ->capture_default_str();
+  AddVerboseFlag(*run, options->verbose);
   run->add_option("--store-journal", options->storeJournal,
                   "Append every store write to this file, before and after its commit (for "
                   "the crash test)");
@@ -148,10 +181,8 @@ void AddRunCommand(CLI::App& app, int& exitCode) {
       "After every level the run checks that MaxLevelIndex never decreased, that the wallet "
       "equals the money picked up minus the prices paid and is not negative, and that every "
       "upgrade level only grew and stays within its table; from 100 levels on, that resident "
-      "memory after the last level is at most 10 % above that after level 10.\n"
-      "Exit codes: 0 the run ended as asked; 1 unusable content, data folder or level; 2 "
-      "unreadable input file; 3 a level did not end in time; 5 a soak check failed (named on "
-      "stderr).");
+      "memory after the last level is at most 10 % above that after level 10.\n\n" +
+      ExitCodeTable());
   run->callback([options, &exitCode] { exitCode = Run(*options); });
 }
 

@@ -1,5 +1,6 @@
 #include "run_report.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
@@ -11,10 +12,32 @@ double Megabytes(uint64_t bytes) {
   return std::round(static_cast<double>(bytes) / (1024.0 * 1024.0) * 10) / 10;
 }
 
+// The shortest text that reads back as the same float.
+std::string ShortFloat(float value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  return std::string(text, end);
+}
+
+// A field of a text event line: times to a tenth of a second, other floats as the float they
+// are (the game's numbers are 32-bit floats: 187.5, not 187.50000762939453).
+std::string TextValue(const std::string& key, const nlohmann::ordered_json& value) {
+  if (value.is_string()) return value.get<std::string>();
+  if (!value.is_number_float()) return value.dump();
+  const double number = value.get<double>();
+  char text[32];
+  if (key == "seconds") {
+    std::snprintf(text, sizeof text, "%.1f", number);
+    return text;
+  }
+  return ShortFloat(static_cast<float>(number));
+}
+
 }  // namespace
 
 void EventPrinter::Print(const RunEvent& e) {
   if (mode_ == "none") return;
+  if (e.type == "log" && !verbose_ && !e.data.contains("warning")) return;
   if (mode_ == "json") {
     nlohmann::ordered_json j;
     j["frame"] = e.frame;
@@ -27,7 +50,7 @@ void EventPrinter::Print(const RunEvent& e) {
   out_ << '[' << std::fixed << std::setprecision(2) << std::setw(8) << e.time << "s] " << std::left
        << std::setw(12) << e.type << std::right;
   for (const auto& [key, value] : e.data.items()) {
-    out_ << ' ' << key << '=' << (value.is_string() ? value.get<std::string>() : value.dump());
+    out_ << ' ' << key << '=' << TextValue(key, value);
   }
   out_ << '\n';
 }
@@ -77,6 +100,10 @@ void PrintSummary(const RunResult& result, std::ostream& out, bool json) {
       level["result"] = l.result;
       level["seconds"] = l.seconds;
       level["money"] = l.moneyPicked;
+      level["upgrades_bought"] = l.upgradesBought;
+      level["money_spent"] = l.moneySpent;
+      level["guards_recruited"] = l.guardsRecruited;
+      level["guards_lost"] = l.guardsLost;
       level["guards_left"] = l.guardsLeft;
       level["hits"] = l.hits;
       j["levels"].push_back(level);
@@ -89,10 +116,18 @@ void PrintSummary(const RunResult& result, std::ostream& out, bool json) {
   for (const LevelSummary& l : result.levels) {
     out << "  " << (l.label.empty() ? "scene " + std::to_string(l.buildIndex) : l.label)
         << " (scene " << l.buildIndex << "): " << l.result << " in " << std::setprecision(1)
-        << l.seconds << " s, money +" << std::setprecision(1) << l.moneyPicked << ", guards left "
-        << l.guardsLeft << ", hits:";
+        << l.seconds << " s, money +" << ShortFloat(l.moneyPicked);
+    if (l.upgradesBought > 0) {
+      out << ", bought " << l.upgradesBought << " upgrade(s) for " << l.moneySpent;
+    }
+    out << "; guards: " << l.guardsRecruited << " recruited, " << l.guardsLost << " lost, "
+        << l.guardsLeft << " left; hits:";
     if (l.hits.empty()) out << " none";
-    for (const auto& [car, n] : l.hits) out << ' ' << car << ' ' << n << ';';
+    const char* separator = " ";
+    for (const auto& [car, n] : l.hits) {
+      out << separator << car << ' ' << n;
+      separator = ", ";
+    }
     out << '\n';
   }
   if (result.residentAfterLastLevel > 0) {

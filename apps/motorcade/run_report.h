@@ -8,14 +8,18 @@
 
 namespace motorcade {
 
-// Prints run events as text lines, JSON objects (one per line) or not at all.
+// Prints run events as text lines, JSON objects (one per line) or not at all. The game's own
+// debug-log lines are printed only when `verbose`; its warnings always. Text lines round times
+// to a tenth of a second and print floats as short as they read back; JSON keeps full precision.
 class EventPrinter {
  public:
-  EventPrinter(std::string mode, std::ostream& out) : mode_(std::move(mode)), out_(out) {}
+  EventPrinter(std::string mode, bool verbose, std::ostream& out)
+      : mode_(std::move(mode)), verbose_(verbose), out_(out) {}
   void Print(const RunEvent& event);
 
  private:
   std::string mode_;
+  bool verbose_;
   std::ostream& out_;
 };
 

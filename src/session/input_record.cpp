@@ -109,7 +109,12 @@ FrameInput FrameFromJson(const nlohmann::json& j) {
 
 void WriteInputRecord(const std::filesystem::path& file, const InputRecord& r) {
   std::ofstream out(file, std::ios::trunc);
-  if (!out) throw RecordError("cannot write the input file " + file.string());
+  if (!out) throw RecordError("cannot write the record file " + file.string());
+  WriteInputRecord(out, r);
+  if (!out) throw RecordError("cannot write the record file " + file.string());
+}
+
+void WriteInputRecord(std::ostream& out, const InputRecord& r) {
   nlohmann::json store = nlohmann::json::object();
   for (const auto& [key, value] : r.initialStore) {
     if (const auto* i = std::get_if<int32_t>(&value)) {
@@ -131,7 +136,6 @@ void WriteInputRecord(const std::filesystem::path& file, const InputRecord& r) {
   for (const FrameInput& f : r.frames) out << FrameToJson(f).dump() << '\n';
   out << nlohmann::json{{"end", r.endHash}}.dump() << '\n';
   out.flush();
-  if (!out) throw RecordError("cannot write the input file " + file.string());
 }
 
 InputRecord ReadInputRecord(const std::filesystem::path& file) {

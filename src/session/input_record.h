@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -39,6 +40,8 @@ class RecordError : public std::runtime_error {
 
 // JSON lines: a header object, one object per frame, and an end object (docs/run.md).
 void WriteInputRecord(const std::filesystem::path& file, const InputRecord& record);
+// The same lines to an open stream; the caller checks the stream afterwards.
+void WriteInputRecord(std::ostream& out, const InputRecord& record);
 InputRecord ReadInputRecord(const std::filesystem::path& file);
 
 nlohmann::json FrameToJson(const FrameInput& frame);

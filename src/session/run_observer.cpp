@@ -1,5 +1,7 @@
 #include "session/run_observer.h"
 
+#include <algorithm>
+
 #include "engine/animation/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/scene/scene.h"
@@ -11,6 +13,7 @@
 #include "flow/input_manager.h"
 #include "hazards/track_triggers.h"
 #include "hud/ui_manager.h"
+#include "session/upgrade_prices.h"
 #include "vehicles/car.h"
 #include "vehicles/guard.h"
 #include "vehicles/guard_area.h"
@@ -49,6 +52,8 @@ void RunObserver::StartLevel() {
   ended_ = false;
   levelStart_ = engine_.time().time();
   lastWallet_ = engine_.store().GetFloat("Money");
+  for (std::size_t i = 0; i < kUpgradeKeys.size(); ++i)
+    upgradeLevels_[i] = engine_.store().GetInt(kUpgradeKeys[i]);
 
   TrackCars();
   pickups_.clear();
@@ -82,16 +87,53 @@ void RunObserver::StartLevel() {
 }
 
 void RunObserver::TrackCars() {
-  // Cars replaced by upgrades before the first press are picked up again here.
+  // Cars replaced by upgrades before the first press are picked up again here. A car keeps its
+  // name once given; a new car takes the first of "Name", "Name#2", ... no other car has.
   std::vector<CarState> fresh;
+  std::vector<Car*> unnamed;
   for (Car* car : engine_.scene().FindObjectsOfType<Car>()) {
-    CarState state{car, car->gameObject().name(), car->crashCount, car->isCrashed};
+    bool known = false;
     for (const CarState& old : cars_) {
-      if (old.car.get() == car) state = old;
+      if (old.car.get() == car) {
+        fresh.push_back(old);
+        known = true;
+      }
     }
-    fresh.push_back(state);
+    if (!known) unnamed.push_back(car);
+  }
+  for (Car* car : unnamed) {
+    const std::string& base = car->gameObject().name();
+    std::string name = base;
+    for (int n = 2; std::any_of(fresh.begin(), fresh.end(),
+                                [&name](const CarState& c) { return c.name == name; });
+         ++n) {
+      name = base + "#" + std::to_string(n);
+    }
+    fresh.push_back({car, name, car->crashCount, car->isCrashed});
   }
   cars_ = std::move(fresh);
+}
+
+// Before the first press the autopilot (or a player) buys upgrade rows: each row bought is a
+// level one higher in the store, charged at that row's price in the hub's tables.
+void RunObserver::TrackPurchases(float wallet) {
+  for (std::size_t i = 0; i < kUpgradeKeys.size(); ++i) {
+    const int32_t level = engine_.store().GetInt(kUpgradeKeys[i]);
+    const auto prices = UpgradePrices(static_cast<int>(i));
+    for (int32_t row = std::max(upgradeLevels_[i], 0); row < level; ++row) {
+      const bool priced = prices && static_cast<std::size_t>(row) < prices->size();
+      const int32_t price = priced ? (*prices)[static_cast<std::size_t>(row)] : 0;
+      ++current_.upgradesBought;
+      current_.moneySpent += price;
+      nlohmann::ordered_json data;
+      data["upgrade"] = kUpgradeNames[i];
+      data["level"] = row + 1;
+      if (priced) data["price"] = price;
+      data["wallet"] = wallet;
+      Emit("purchase", std::move(data));
+    }
+    upgradeLevels_[i] = level;
+  }
 }
 
 void RunObserver::AfterFrame() {
@@ -130,10 +172,10 @@ void RunObserver::AfterFrame() {
     if (car == nullptr) continue;
     const int delta = car->crashCount - c.crashCount;
     if (delta > 0) {
-      // A crash wall sets the count to the limit at once: one hit, not the whole jump.
+      // A crash wall sets the count to the limit at once; the car has taken every one of them.
       const bool wall =
           car->isCrashed && !c.crashed && car->crashCount == car->maxCrash && delta > 1;
-      current_.hits[c.name] += wall ? 1 : delta;
+      current_.hits[c.name] += delta;
       nlohmann::ordered_json data;
       data["car"] = c.name;
       data["hits"] = car->crashCount;
@@ -143,6 +185,7 @@ void RunObserver::AfterFrame() {
     }
     c.crashCount = car->crashCount;
     if (car->isCrashed && !c.crashed) {
+      if (dynamic_cast<Guard*>(car) != nullptr) ++current_.guardsLost;
       nlohmann::ordered_json data;
       data["car"] = c.name;
       Emit("wreck", std::move(data));
@@ -156,6 +199,7 @@ void RunObserver::AfterFrame() {
   for (Watched& p : pickups_) picked = picked || (p.state && !(p.object && p.object->activeSelf()));
   const bool shopping = !InputManager::IsMoving();
   const float wallet = picked || shopping ? engine_.store().GetFloat("Money") : lastWallet_;
+  if (shopping) TrackPurchases(wallet);
   for (Watched& p : pickups_) {
     const bool active = p.object && p.object->activeSelf();
     if (p.state && !active) {
@@ -171,6 +215,7 @@ void RunObserver::AfterFrame() {
 
   for (auto& [area, here] : areas_) {
     if (area && here && !area->isGuardHere) {
+      ++current_.guardsRecruited;
       nlohmann::ordered_json data;
       data["area"] = area->gameObject().name();
       Emit("recruit", std::move(data));
@@ -190,6 +235,8 @@ void RunObserver::AfterFrame() {
     data["result"] = current_.result;
     data["seconds"] = current_.seconds;
     data["money"] = current_.moneyPicked;
+    data["guards_recruited"] = current_.guardsRecruited;
+    data["guards_lost"] = current_.guardsLost;
     data["guards_left"] = current_.guardsLeft;
     Emit("level_end", std::move(data));
     finished_.push_back(current_);

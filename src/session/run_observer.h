@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -19,25 +21,32 @@ class GuardArea;
 // Something that happened in a level, as the run prints it.
 struct RunEvent {
   uint64_t frame = 0;
-  double time = 0;   // game time, seconds
-  std::string type;  // level_start, level_end, hit, wreck, pickup, recruit, toast, menu, log
+  double time = 0;  // game time, seconds
+  // level_start, level_end, purchase, hit, wreck, pickup, recruit, toast, menu, log
+  std::string type;
   nlohmann::ordered_json data;
 };
 
 // The outcome of one level of a run.
 struct LevelSummary {
   int buildIndex = -1;
-  std::string label;                // the level label as shown ("Level 3")
-  std::string result;               // "win", "lose" or "unfinished"
-  double seconds = 0;               // game time from the level's start to its end
-  float moneyPicked = 0;            // money added to the wallet by pickups in this level
-  int guardsLeft = 0;               // convoy guards not wrecked at the end
-  std::map<std::string, int> hits;  // hits taken per car
+  std::string label;        // the level label as shown ("Level 3")
+  std::string result;       // "win", "lose" or "unfinished"
+  double seconds = 0;       // game time from the level's start to its end
+  float moneyPicked = 0;    // money added to the wallet by pickups in this level
+  int upgradesBought = 0;   // upgrade rows bought before the first press
+  int32_t moneySpent = 0;   // their prices
+  int guardsRecruited = 0;  // parked guards that joined the convoy
+  int guardsLost = 0;       // guards wrecked
+  int guardsLeft = 0;       // convoy guards not wrecked at the end
+  // Hits taken per car, as the car counted them (a crash wall's wreck counts all it took). Cars
+  // are named by their object's name, with "#2", "#3" for the second and third of a name.
+  std::map<std::string, int> hits;
 };
 
 // Watches the running game after every frame and reports what changed: level starts and ends,
-// hits, wrecks, pickups, recruitment, toasts, menus and debug-log lines. It reads the scene only;
-// it changes nothing.
+// purchases, hits, wrecks, pickups, recruitment, toasts, menus and debug-log lines. It reads the
+// scene only; it changes nothing.
 class RunObserver {
  public:
   using Sink = std::function<void(const RunEvent&)>;
@@ -57,7 +66,7 @@ class RunObserver {
  private:
   struct CarState {
     Ref<Car> car;
-    std::string name;
+    std::string name;  // unique in the level: the object's name, "#2" on for a repeated name
     int crashCount = 0;
     bool crashed = false;
   };
@@ -70,6 +79,7 @@ class RunObserver {
   void Emit(const std::string& type, nlohmann::ordered_json data);
   void StartLevel();
   void TrackCars();
+  void TrackPurchases(float wallet);
 
   Engine& engine_;
   Sink sink_;
@@ -80,7 +90,8 @@ class RunObserver {
   LevelSummary current_;
   std::vector<LevelSummary> finished_;
   std::vector<CarState> cars_;
-  std::vector<Watched> pickups_;  // money pickups: state = active
+  std::array<int32_t, 4> upgradeLevels_{};  // as the store held them after the last frame
+  std::vector<Watched> pickups_;            // money pickups: state = active
   std::vector<std::pair<Ref<GuardArea>, bool>> areas_;
   std::vector<std::pair<Watched, Ref<ClipPlayer>>> toasts_;  // state = playing
   std::vector<Watched> menus_;                               // state = active

@@ -6,45 +6,16 @@
 #include <fstream>
 #include <vector>
 
-#include "economy/upgrade_manager.h"
 #include "engine/core/engine.h"
 #include "flow/game_manager.h"
 #include "session/game_session.h"
+#include "session/upgrade_prices.h"
 
 namespace motorcade {
 namespace {
 
 constexpr const char* kMaxLevelKey = "MaxLevelIndex";
 constexpr const char* kWalletKey = "Money";
-constexpr std::array<const char*, 4> kUpgradeKeys = {"Up_SpeedLevel", "Up_GuardLevel",
-                                                     "Up_PresidentLevel", "Up_MoneyLevel"};
-
-// The price of each row of upgrade `upgrade`'s table (in the order of kUpgradeKeys), read from
-// the running level's hub; nothing when the level has no upgrade tables.
-std::optional<std::vector<int32_t>> Prices(int upgrade) {
-  const GameManager* hub = GameManager::instance.get();
-  if (hub == nullptr || !hub->upgradeManager) return std::nullopt;
-  const UpgradeManager& m = *hub->upgradeManager;
-  std::vector<int32_t> prices;
-  const auto column = [&prices](const auto& table) {
-    for (const auto& row : table) prices.push_back(row.money);
-  };
-  switch (upgrade) {
-    case 0:
-      column(m.speedLevels);
-      break;
-    case 1:
-      column(m.guardLevels);
-      break;
-    case 2:
-      column(m.presidentLevels);
-      break;
-    default:
-      column(m.moneyLevels);
-  }
-  return prices;
-}
-
 std::string Number(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.9g", v);
@@ -86,7 +57,7 @@ SoakCheck::~SoakCheck() {
 void SoakCheck::Purchased(int upgrade, int32_t level) {
   int32_t& before = boughtUpgrades_[static_cast<std::size_t>(upgrade)];
   if (level > before) boughtThisFrame_ = true;
-  const std::optional<std::vector<int32_t>> prices = Prices(upgrade);
+  const std::optional<std::vector<int32_t>> prices = UpgradePrices(upgrade);
   for (int32_t row = std::max(before, 0); prices && row < level; ++row) {
     if (static_cast<std::size_t>(row) >= prices->size()) break;  // beyond the table: Check says
     const int32_t price = (*prices)[static_cast<std::size_t>(row)];
@@ -147,7 +118,7 @@ void SoakCheck::Check(const std::string& when) {
            " to " + std::to_string(level) + " " + when);
     }
     checkedUpgrades_[i] = level;
-    const std::optional<std::vector<int32_t>> prices = Prices(static_cast<int>(i));
+    const std::optional<std::vector<int32_t>> prices = UpgradePrices(static_cast<int>(i));
     if (prices && level > 0 && static_cast<std::size_t>(level) > prices->size() &&
         level > startUpgrades_[i]) {
       Fail(std::string(kUpgradeKeys[i]) + " is " + std::to_string(level) + " " + when +

@@ -11,6 +11,7 @@
 #include "hud/ui_manager.h"
 #include "scenario_support.h"
 #include "session/run_observer.h"
+#include "vehicles/car.h"
 #include "vehicles/guard.h"
 
 namespace motorcade::scenario {
@@ -129,6 +130,86 @@ TEST(ScenarioCrashWall, SteeringIntoItLosesTheLevelAndKeepsTheMoney) {
   ASSERT_NE(UIManager::instance.get(), nullptr);
   EXPECT_NE(UIManager::instance->moneyCount->text, "0");
   EXPECT_EQ(relaunch.engine().store().GetFloat("Money"), wallet);
+}
+
+// The summary counts the hits each car took, as the car counted them: a crash wall's wreck is
+// every hit it dealt, and cars of one name (the parked guards) keep their own counts.
+TEST(ScenarioSummary, HitsAreCountedPerCarAsTheCarsTookThem) {
+  TempDir data;
+  GameSession session(Options(data.path()));
+  session.Start(5);
+  Autopilot autopilot(Autopilot::Options{});
+  const RunResult run = PlayHeadless(session, RunOptions{}, autopilot, {});
+  ASSERT_EQ(run.levels.size(), 1u);
+  const LevelSummary& level = run.levels[0];
+  int taken = 0;
+  int hitCars = 0;
+  int wrecked = 0;
+  for (Car* car : session.engine().scene().FindObjectsOfType<Car>()) {
+    taken += car->crashCount;
+    hitCars += car->crashCount > 0 ? 1 : 0;
+    wrecked += car->isCrashed && dynamic_cast<Guard*>(car) != nullptr ? 1 : 0;
+  }
+  int counted = 0;
+  for (const auto& [car, hits] : level.hits) counted += hits;
+  EXPECT_EQ(counted, taken);
+  EXPECT_EQ(static_cast<int>(level.hits.size()), hitCars);
+  EXPECT_GT(level.hits.count("ParkedGuard#2"), 0u) << "the parked guards were merged";
+  EXPECT_EQ(level.guardsLost, wrecked);
+  EXPECT_GT(level.guardsRecruited, 0);
+}
+
+TEST(ScenarioCrashWall, AWreckByTheWallCountsEveryHitItDealt) {
+  TempDir data;
+  GameSession session(Options(data.path()));
+  session.Start(0);
+  WallSeeker seeker;
+  RunOptions ro;
+  ro.tailFrames = 0;
+  const RunResult run = PlayHeadless(session, ro, seeker, {});
+  ASSERT_EQ(run.levels.size(), 1u);
+  const President& president = *GameManager::instance->president;
+  ASSERT_TRUE(president.isCrashed);
+  EXPECT_EQ(run.levels[0].hits.at(president.gameObject().name()), president.crashCount);
+}
+
+// Every row bought before the first press is one purchase event with the upgrade, the new level,
+// the row's price and the wallet after it; the level's summary adds them up.
+TEST(ScenarioUpgrades, EveryPurchaseIsAnEventWithItsPriceAndTheWalletAfter) {
+  TempDir data;
+  {
+    GameSession seed(Options(data.path()));
+    seed.engine().store().SetFloat("Money", 400);
+  }
+  GameSession session(Options(data.path()));
+  session.Start(0);
+  Autopilot autopilot(Autopilot::Options{.buy = true});
+  std::vector<RunEvent> purchases;
+  float walletAtStart = -1;
+  const RunResult run = PlayHeadless(session, RunOptions{}, autopilot, [&](const RunEvent& e) {
+    if (e.type == "purchase") purchases.push_back(e);
+    if (e.type == "level_start" && walletAtStart < 0) walletAtStart = e.data["wallet"];
+  });
+  ASSERT_EQ(walletAtStart, 400.0f);
+  KeyValueStore& store = session.engine().store();
+  int rows = 0;
+  for (const char* key : {"Up_SpeedLevel", "Up_GuardLevel", "Up_PresidentLevel", "Up_MoneyLevel"})
+    rows += store.GetInt(key);
+  ASSERT_GT(rows, 1);
+  ASSERT_EQ(static_cast<int>(purchases.size()), rows);
+  float wallet = walletAtStart;
+  int spent = 0;
+  std::map<std::string, int> levels;
+  for (const RunEvent& p : purchases) {
+    const int price = p.data["price"];
+    wallet -= static_cast<float>(price);
+    spent += price;
+    EXPECT_EQ(p.data["wallet"].get<float>(), wallet) << p.data.dump();
+    EXPECT_EQ(p.data["level"].get<int>(), ++levels[p.data["upgrade"].get<std::string>()]);
+  }
+  ASSERT_EQ(run.levels.size(), 1u);
+  EXPECT_EQ(run.levels[0].upgradesBought, rows);
+  EXPECT_EQ(run.levels[0].moneySpent, spent);
 }
 
 // With money in the wallet the autopilot spends it through the panel before its first press,

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "scenario_support.h"
 #include "session/input_record.h"
 
@@ -88,13 +90,34 @@ TEST(ScenarioReplay, MoneyOfALostLevelSurvivesARestartOfTheProgram) {
   EXPECT_NE(line.find("\"wallet\":"), std::string::npos) << line;
 }
 
+// The game's own debug-log lines (the lights' flicker) stay out of the events unless asked for;
+// text lines read as a person reads them, JSON keeps full precision.
+TEST(ScenarioEvents, DebugLogLinesOnlyWithVerboseAndTimesToATenthInText) {
+  TempDir data;
+  const ProgramResult quiet = RunProgram(RunArgs(data, {"--level", "0", "--events", "text"}));
+  ASSERT_EQ(quiet.exitCode, 0) << quiet.out;
+  EXPECT_EQ(quiet.out.find("] log "), std::string::npos);
+  EXPECT_TRUE(std::regex_search(quiet.out, std::regex(R"(level_end .* seconds=[0-9]+\.[0-9] )")))
+      << quiet.out;
+  EXPECT_FALSE(std::regex_search(quiet.out, std::regex(R"(=[0-9]+\.[0-9]{4,})"))) << quiet.out;
+
+  TempDir again;
+  const ProgramResult verbose =
+      RunProgram(RunArgs(again, {"--level", "0", "--events", "json", "--verbose"}));
+  ASSERT_EQ(verbose.exitCode, 0) << verbose.out;
+  EXPECT_NE(verbose.out.find(R"("event":"log","text":"Flicker")"), std::string::npos);
+  // The summary is the same run's, whatever the event lines.
+  EXPECT_NE(verbose.out.find(R"("event":"summary")"), std::string::npos);
+}
+
 struct BadInput {
   const char* name;
   // The program's arguments for the case: `data` holds a played store, `scratch` takes the
   // case's own files.
   std::function<std::vector<std::string>(const TempDir& data, const TempDir& scratch)> args;
   int exitCode;
-  const char* message;  // a part of the error the program prints
+  const char* message;                        // a part of the error the program prints
+  std::vector<std::string> environment = {};  // as RunProgram takes it
 };
 
 // Test names and failure messages show the case by its name.
@@ -111,7 +134,7 @@ TEST_P(ProgramRefuses, WithAMessageAnExitCodeAndAnUnchangedStore) {
   // A store with progress in it: the refused run must leave it byte for byte.
   ASSERT_EQ(RunProgram(RunArgs(data, {"--level", "0"})).exitCode, 0);
   const auto before = Snapshot(data.path());
-  const ProgramResult result = RunProgram(c.args(data, scratch));
+  const ProgramResult result = RunProgram(c.args(data, scratch), c.environment);
   EXPECT_EQ(result.exitCode, c.exitCode) << result.out;
   EXPECT_NE(result.out.find(c.message), std::string::npos) << result.out;
   EXPECT_EQ(result.out.find("summary"), std::string::npos) << result.out;
@@ -151,23 +174,23 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const TempDir& d, const TempDir&) {
                    return RunArgs(d, {"--level", "6"});
                  },
-                 1, "no level 6"},
+                 2, "--level: there is no level 6; the build has 6 scenes, 0 to 5"},
         BadInput{"NegativeLevel",
                  [](const TempDir& d, const TempDir&) {
                    return RunArgs(d, {"--level", "-7"});
                  },
-                 1, "no level -7"},
+                 2, "--level: -7 is out of range; give a whole number from -1 to 1000000"},
         BadInput{"MissingContent",
                  [](const TempDir& d, const TempDir& s) {
                    return WithData(d, {"--content", (s.path() / "nowhere").string()});
                  },
-                 1, "does not exist"},
+                 3, "does not exist"},
         BadInput{"CorruptScene",
                  [](const TempDir& d, const TempDir& s) {
                    return WithData(d, {"--content", CopyContentWith(s, "scenes/level_3.json",
                                                                     "{\"objects\": [")});
                  },
-                 1, "scenes/level_3.json"},
+                 3, "scenes/level_3.json"},
         BadInput{"SceneWithAnUnknownComponent",
                  [](const TempDir& d, const TempDir& s) {
                    return WithData(
@@ -176,14 +199,14 @@ INSTANTIATE_TEST_SUITE_P(
                                                      R"({"objects": [{"name": "X", "components": )"
                                                      R"([{"type": "Hovercraft"}]}]})")});
                  },
-                 1, "Hovercraft"},
+                 3, "Hovercraft"},
         BadInput{"MissingUpgradeAsset",
                  [](const TempDir& d, const TempDir& s) {
                    const std::string copy = CopyContentWith(s, "upgrades.json", "");
                    std::filesystem::remove(std::filesystem::path(copy) / "upgrades.json");
                    return WithData(d, {"--content", copy});
                  },
-                 1, "upgrades.json"},
+                 3, "upgrades.json"},
         BadInput{"TruncatedInputFile",
                  [](const TempDir& d, const TempDir& s) {
                    return RunArgs(d, {"--input", RecordedFile(s, [](std::string body) {
@@ -208,7 +231,48 @@ INSTANTIATE_TEST_SUITE_P(
                                                    "--data-dir",
                                                    (s.path() / "plain-file" / "data").string()};
                  },
-                 1, "cannot be used"}),
+                 3, "cannot be used"},
+        // Output files are opened before the first frame: the run stops before it plays.
+        BadInput{"RecordFileInAMissingFolder",
+                 [](const TempDir& d, const TempDir& s) {
+                   return RunArgs(d, {"--record", (s.path() / "no" / "run.rec").string()});
+                 },
+                 2, "the record file "},
+        BadInput{"StoreJournalInAMissingFolder",
+                 [](const TempDir& d, const TempDir& s) {
+                   return RunArgs(d, {"--store-journal", (s.path() / "no" / "j.txt").string()});
+                 },
+                 2, "the store journal "},
+        BadInput{"MissingInputFile",
+                 [](const TempDir& d, const TempDir& s) {
+                   return RunArgs(d, {"--input", (s.path() / "none.rec").string()});
+                 },
+                 2, "none.rec"},
+        BadInput{"UnknownOption",
+                 [](const TempDir& d, const TempDir&) { return RunArgs(d, {"--bogus"}); }, 2,
+                 "--bogus"},
+        BadInput{"NoLevels",
+                 [](const TempDir& d, const TempDir&) {
+                   return RunArgs(d, {"--levels", "0"});
+                 },
+                 2, "--levels: 0 is out of range; give a whole number from 1 to 1000000"},
+        BadInput{"TooManyLevels",
+                 [](const TempDir& d, const TempDir&) {
+                   return RunArgs(d, {"--levels", "1e20"});
+                 },
+                 2, "--levels: 1e20 is not a whole number; give 1 to 1000000"},
+        BadInput{"SeedBeyond32Bits",
+                 [](const TempDir& d, const TempDir&) {
+                   return RunArgs(d, {"--seed", "4294967296"});
+                 },
+                 2, "--seed: 4294967296 is out of range; give a whole number from 0 to 4294967295"},
+        BadInput{"ContentNamedByTheEnvironmentIsMissing",
+                 [](const TempDir& d, const TempDir&) {
+                   return std::vector<std::string>{"run", "--data-dir", d.path().string()};
+                 },
+                 3,
+                 "the content folder /nowhere/at/all does not exist",
+                 {"MOTORCADE_CONTENT=/nowhere/at/all"}}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
 
 }  // namespace

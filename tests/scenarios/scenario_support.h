@@ -21,12 +21,12 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/scene.h"
 #include "engine/store/key_value_store.h"
-#include "support/temp_folder.h"
 #include "flow/game_manager.h"
 #include "hazards/track_triggers.h"
 #include "session/autopilot.h"
 #include "session/game_session.h"
 #include "session/headless_run.h"
+#include "support/temp_folder.h"
 #include "vehicles/president.h"
 
 namespace motorcade::scenario {
@@ -49,9 +49,16 @@ inline std::string Quote(const std::string& arg) {
   return q + "'";
 }
 
-// Runs the built program with `args` and waits for it.
-inline ProgramResult RunProgram(const std::vector<std::string>& args) {
-  std::string command = Quote(MOTORCADE_BINARY);
+// Runs the built program with `args` and waits for it. `environment` changes the program's
+// environment: "NAME=value" sets a variable, "-NAME" removes one.
+inline ProgramResult RunProgram(const std::vector<std::string>& args,
+                                const std::vector<std::string>& environment = {}) {
+  std::string command = "env";
+  for (const auto& e : environment) {
+    const bool remove = e.starts_with('-');
+    command.append(remove ? " -u " : " ").append(Quote(remove ? e.substr(1) : e));
+  }
+  command.append(" ").append(Quote(MOTORCADE_BINARY));
   for (const auto& a : args) command.append(" ").append(Quote(a));
   command += " 2>&1";
   ProgramResult result;

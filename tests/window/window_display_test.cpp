@@ -220,5 +220,27 @@ TEST_F(WindowDisplayTest, PlayCommandWritesTheLastOfItsFramesAsPng) {
   std::filesystem::remove_all(dir);
 }
 
+// With sound asked for and no device to play it on (an ALSA device name that does not exist),
+// the program says once that sound is off and nothing of ALSA's own chatter reaches stderr.
+TEST_F(WindowDisplayTest, PlayCommandWithoutAnAudioDeviceSaysOnceThatSoundIsOff) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("motorcade_sound_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto out = dir / "out.txt";
+  const std::string command =
+      "SDL_AUDIODRIVER=alsa AUDIODEV=no_such_device " + std::string(MOTORCADE_BINARY) +
+      " play --content " + MOTORCADE_SOURCE_DIR + "/tests/data/window --data-dir " + dir.string() +
+      " --size 480x320 --frames 3 > " + out.string() + " 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(out);
+  int soundOff = 0;
+  for (std::string line; std::getline(in, line);) {
+    EXPECT_EQ(line.find("ALSA lib"), std::string::npos) << line;
+    if (line.find("sound is off") != std::string::npos) ++soundOff;
+  }
+  EXPECT_EQ(soundOff, 1);
+  std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace motorcade

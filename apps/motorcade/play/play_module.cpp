@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/store/key_value_store.h"
 #include "engine/window/frame_input_source.h"
 #include "engine/window/game_window.h"
+#include "exit_codes.h"
 #include "play_options.h"
 #include "session/autopilot.h"
 #include "session/game_session.h"
@@ -59,8 +61,8 @@ std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
   int w = 0;
   int h = 0;
   char x = 0;
-  if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 16 || h < 16 ||
-      w > 16384 || h > 16384)
+  if (std::sscanf(text.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < kSmallestSide ||
+      h < kSmallestSide || w > kLargestSide || h > kLargestSide)
     return std::nullopt;
   return std::pair{w, h};
 }
@@ -76,7 +78,7 @@ int Play(const PlayOptions& options) {
   const auto size = ParseSize(options.size);
   if (!size) {
     std::cerr << "motorcade play: --size expects WIDTHxHEIGHT in pixels, such as 1280x720\n";
-    return 2;
+    return kExitBadArguments;
   }
   SessionOptions sessionOptions;
   sessionOptions.contentDir = options.content;
@@ -96,7 +98,7 @@ int Play(const PlayOptions& options) {
   windowOptions.contentRoot = options.content;
   GameWindow window(windowOptions);
   if (!window.soundProblem().empty())
-    std::cerr << "motorcade play: playing without sound (" << window.soundProblem() << ")\n";
+    std::cerr << "motorcade play: sound is off (" << window.soundProblem() << ")\n";
 
   WindowPlayer person;
   std::unique_ptr<HeadlessPlayer> headless;
@@ -150,10 +152,10 @@ int Play(const PlayOptions& options) {
     if (played < options.frames) {
       std::cerr << "motorcade play: left after " << played << " of " << options.frames
                 << " frames; no screenshot written\n";
-      return 1;
+      return kExitGameOutcome;
     }
   }
-  return 0;
+  return kExitSuccess;
 }
 
 }  // namespace
@@ -163,8 +165,17 @@ extern "C" __attribute__((visibility("default"))) int motorcade_play(
     const motorcade::PlayOptions& options) {
   try {
     return motorcade::Play(options);
-  } catch (const std::exception& e) {
+  } catch (const motorcade::WindowError& e) {
     std::cerr << "motorcade play: " << e.what() << "\n";
-    return 1;
+    return motorcade::kExitNoWindow;
+  } catch (const motorcade::SessionError& e) {
+    std::cerr << "motorcade play: " << e.what() << "\n";
+    return motorcade::kExitBadContent;
+  } catch (const motorcade::StoreError& e) {
+    std::cerr << "motorcade play: " << e.what() << "\n";
+    return motorcade::kExitBadContent;
+  } catch (const std::exception& e) {
+    std::cerr << "motorcade play: internal error: " << e.what() << "\n";
+    return motorcade::kExitInternal;
   }
 }

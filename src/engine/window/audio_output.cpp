@@ -10,10 +10,12 @@
 #include "engine/audio/audio_system.h"
 #include "engine/core/engine.h"
 #include "engine/scene/scene.h"
+#include "engine/window/quiet_alsa.h"
 
 namespace motorcade {
 
 AudioOutput::AudioOutput(std::filesystem::path contentRoot) : contentRoot_(std::move(contentRoot)) {
+  QuietAlsa();
   SDL_AudioSpec want{};
   want.freq = kSampleRate;
   want.format = AUDIO_F32SYS;

@@ -61,7 +61,7 @@ TEST_F(CheckCommandTest, BrokenFolderListsEachProblemAndFails) {
   Write("templates/Car.json", R"({"name": "Car", "transform": {"position": [0, "up", 0]}})");
 
   const CheckRun run = RunCheck("--content " + copy_.string());
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 3);  // the content cannot be used
   for (const char* line : {
            "scenes/Level1.json:3:1: not valid JSON",
            "scenes/Level2.json: /objects/0/components/0/type: unknown component type "
