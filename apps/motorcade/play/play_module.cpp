@@ -80,6 +80,9 @@ int Play(const PlayOptions& options) {
     std::cerr << "motorcade play: --size expects WIDTHxHEIGHT in pixels, such as 1280x720\n";
     return kExitBadArguments;
   }
+  // A recorded run is read first, so that a file that cannot be read opens no window.
+  std::optional<InputRecord> recorded;
+  if (!options.input.empty()) recorded = ReadInputRecord(options.input);
   SessionOptions sessionOptions;
   sessionOptions.contentDir = options.content;
   if (!options.dataDir.empty()) sessionOptions.dataDir = options.dataDir;
@@ -102,9 +105,9 @@ int Play(const PlayOptions& options) {
 
   WindowPlayer person;
   std::unique_ptr<HeadlessPlayer> headless;
-  if (!options.input.empty()) {
+  if (recorded) {
     headless = std::make_unique<HeadlessPlayer>(
-        std::make_unique<RecordedInput>(ReadInputRecord(options.input).frames));
+        std::make_unique<RecordedInput>(std::move(recorded->frames)));
   } else if (options.autopilot) {
     headless = std::make_unique<HeadlessPlayer>(std::make_unique<Autopilot>(Autopilot::Options{}));
   }
@@ -165,6 +168,9 @@ extern "C" __attribute__((visibility("default"))) int motorcade_play(
     const motorcade::PlayOptions& options) {
   try {
     return motorcade::Play(options);
+  } catch (const motorcade::RecordError& e) {
+    std::cerr << "motorcade play: " << e.what() << "\n";
+    return motorcade::kExitBadArguments;
   } catch (const motorcade::WindowError& e) {
     std::cerr << "motorcade play: " << e.what() << "\n";
     return motorcade::kExitNoWindow;
