@@ -630,7 +630,7 @@ def police_car():
 
 
 def convoy_light_bar(lamps):
-    """The police vehicle's lamps ride on the roof of the convoy's first guard, so that key F
+    """The police vehicle's lamps ride on the roof of the guard leading the convoy, so that key F
     shows them turning while the convoy drives; the siren stays with the vehicle."""
     return obj("LightBar", components=[comp("RoofMount", {"offset": [0, -0.1, -0.3]})],
                children=lamps)

@@ -149,7 +149,7 @@ void main() {
 }
 )";
 
-constexpr float kBeamAlpha = 0.35f;   // at the lamp; the beam fades to nothing at its end
+constexpr float kBeamAlpha = 0.5f;    // at the lamp; the beam fades to nothing at its end
 constexpr int kBillboardFloats = 10;  // centre 3, corner 2, size 1, colour 4
 
 // Light travelling down and away from a camera that looks along +z, when the scene has none.
