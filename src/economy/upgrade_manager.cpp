@@ -294,6 +294,9 @@ void UpgradeManager::RefreshButton(const Ref<Image>& image, Upgrades upgrade) {
   } else {
     if (button != nullptr) button->interactable = false;
     if (value != nullptr) value->text = maxedText;
+    // No price left to show: its plate goes too.
+    if (Image* plate = price != nullptr ? price->GetComponent<Image>() : nullptr)
+      plate->SetEnabled(false);
   }
 }
 
