@@ -51,9 +51,7 @@ void Protestor::GoPresident() {
   const GameManager* hub = GameManager::instance.get();
   if (hub == nullptr || !hub->president) return;
   const President& president = *hub->president;
-  // Asked for first, so that the waits for the animator's memory and the transform's overlap.
-  FetchParameters();
-  Animator* a = FrameAnimator();  // nothing below can destroy it
+  Animator* a = animator.get();  // nothing below can destroy it
   const Vec3 here = transform().position();
   const Vec3 target = president.transform().position();
   const float d = Distance(here, target);
@@ -61,26 +59,21 @@ void Protestor::GoPresident() {
   const bool active = d <= fieldOfView && canFollow && !hub->levelSuccess &&
                       (president.isCrashed || president.isMoving || hub->levelFailed);
   if (!active) {
-    Ensure(a, Slot::Run, false);
+    if (a != nullptr) a->SetBool(run_, false);
     return;
   }
   if (!animIsRunning) {
     animIsRunning = true;
-    Set(a, Slot::Run, true);
     isFollowing = true;
   }
   transform().SetRotation(LookRotation(target - here));
   const bool inRange =
       (protestorType == ProtestorType::FastRunner && d <= kFastRunnerAttackRange) ||
       (protestorType == ProtestorType::StickRunner && d <= kStickRunnerAttackRange);
-  if (inRange) {
-    Attack(a);
-    Ensure(a, Slot::Run, false);
-    isAttacking = true;
-  } else {
-    StopAttack(a);
-    Ensure(a, Slot::Run, true);
-    isAttacking = false;
+  SetAttack(a, inRange);
+  if (a != nullptr) a->SetBool(run_, !inRange);
+  isAttacking = inRange;
+  if (!inRange) {
     transform().SetPosition(MoveTowards(here, target, engine().time().deltaTime() * speedNow));
   }
 }
@@ -104,7 +97,7 @@ void Protestor::ToggleRagdoll(bool state) {
 
 void Protestor::StopRunning() {
   canFollow = false;
-  Set(animator.get(), Slot::Run, false);
+  SetParameter(run_, false);
 }
 
 void Protestor::Jump() {
@@ -121,19 +114,30 @@ void Protestor::Jump() {
 }
 
 void Protestor::Attack() {
-  Attack(animator.get());
+  SetAttack(animator.get(), true);
 }
 
 void Protestor::StopAttack() {
-  StopAttack(animator.get());
+  SetAttack(animator.get(), false);
 }
 
-void Protestor::Attack(Animator* a) {
-  if (protestorType != ProtestorType::BannerHolder) Ensure(a, Slot::Attack, true);
-}
-
-void Protestor::StopAttack(Animator* a) {
-  if (protestorType != ProtestorType::BannerHolder) Ensure(a, Slot::Attack, false);
+void Protestor::SetAttack(Animator* a, bool value) {
+  if (a == nullptr) return;
+  switch (protestorType) {
+    case ProtestorType::FastRunner:
+      // The drawn kind is 1 or 2; one set by hand to another goes by its name.
+      if (attackType == 1 || attackType == 2) {
+        a->SetBool(attacks_[static_cast<std::size_t>(attackType - 1)], value);
+      } else {
+        a->SetBool(AttackParameter(), value);
+      }
+      break;
+    case ProtestorType::StickRunner:
+      a->SetBool(attacks_[2], value);
+      break;
+    case ProtestorType::BannerHolder:
+      break;
+  }
 }
 
 std::string Protestor::AttackParameter() const {
@@ -148,72 +152,12 @@ std::string Protestor::AttackParameter() const {
   return {};
 }
 
+void Protestor::SetParameter(Animator::ParameterId& id, bool value) {
+  if (Animator* a = animator.get()) a->SetBool(id, value);
+}
+
 void Protestor::SetParameter(std::string_view name, bool value) {
   if (Animator* a = animator.get()) a->SetBool(name, value);
-}
-
-Animator* Protestor::FrameAnimator() {
-  const GameObject& self = gameObject();
-  if (ownAnimator_ != nullptr && animator.lastTarget() == ownAnimator_ &&
-      self.componentsLost() == ownAnimatorLosses_) {
-    return ownAnimator_;
-  }
-  Animator* a = animator.get();
-  ownAnimator_ = a != nullptr && &a->gameObject() == &self ? a : nullptr;
-  ownAnimatorLosses_ = self.componentsLost();
-  return a;
-}
-
-int Protestor::IndexOf(Animator& a, Slot slot) {
-  FrameParameters& f = frameParameters_;
-  if (f.animator != &a || f.list != a.parameters.data() || f.count != a.parameters.size() ||
-      f.version != a.structureVersion() || f.type != protestorType || f.attackType != attackType) {
-    f = {&a,
-         a.parameters.data(),
-         static_cast<uint32_t>(a.parameters.size()),
-         a.structureVersion(),
-         protestorType,
-         attackType,
-         a.ParameterIndex("Run"),
-         protestorType == ProtestorType::BannerHolder ? -1 : a.ParameterIndex(AttackParameter())};
-  }
-  return slot == Slot::Run ? f.run : f.attack;
-}
-
-void Protestor::FetchParameters() const {
-  // At the place the parameters were last time: prefetching memory that has moved or gone since
-  // is harmless, and the step checks the place before it sets anything.
-  const auto* list = static_cast<const AnimatorParameter*>(frameParameters_.list);
-  if (list == nullptr) return;
-  for (const int i : {frameParameters_.run, frameParameters_.attack}) {
-    if (i >= 0) __builtin_prefetch(&list[i].value, 1);
-  }
-}
-
-std::string Protestor::NameOf(Slot slot) const {
-  return slot == Slot::Run ? std::string("Run") : AttackParameter();
-}
-
-void Protestor::Set(Animator* a, Slot slot, bool value) {
-  if (a != nullptr) SetAt(*a, IndexOf(*a, slot), slot, value);
-}
-
-void Protestor::Ensure(Animator* a, Slot slot, bool value) {
-  if (a == nullptr) return;
-  // Setting a known parameter to the value it has changes nothing, so it is set without reading
-  // it first: a store need not wait for the animator's memory the way a read does. An unknown
-  // one is read first, and warns, as it always has.
-  const int i = IndexOf(*a, slot);
-  if (i < 0 && a->GetBool(NameOf(slot)) == value) return;
-  SetAt(*a, i, slot, value);
-}
-
-void Protestor::SetAt(Animator& a, int index, Slot slot, bool value) {
-  if (index >= 0) {
-    a.SetBoolAt(index, value);
-  } else {
-    a.SetBool(NameOf(slot), value);
-  }
 }
 
 void AnimationTriggerManager::OnStateExit(Animator& animator) {

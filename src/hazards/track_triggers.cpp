@@ -58,8 +58,9 @@ void Crashable::OnCrash(Collider& other) {
 void Money::OnTriggerBegin(Collider& other) {
   const GameObject& object = other.gameObject();
   if (!object.CompareTag("President") && !object.CompareTag("Guard")) return;
-  // Deactivated first: the pickup is spent, so a second car in the same physics step finds
-  // nothing to collect.
+  // A second car that reached the pickup in the same physics step still meets it, and finds it
+  // spent: deactivated by the first.
+  if (!gameObject().activeSelf()) return;
   gameObject().SetActive(false);
   const GameManager* hub = GameManager::instance.get();
   UIManager* hud = UIManager::instance.get();

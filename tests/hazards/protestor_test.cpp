@@ -324,9 +324,9 @@ TEST_F(ProtestorTest, ExitingAJumpStateClearsEveryJumpParameter) {
   EXPECT_THAT(HazardWorld::SetParameters(a), ElementsAre("Run", "Attack_1"));
 }
 
-// The protestor sets its run and attack parameters every frame by their places in the list: it
-// finds them again when the list (announced or resized), its attack kind or its animator changes,
-// and one the animator lacks is still reported by name.
+// The protestor sets its run and attack parameters every frame through the animator's handles:
+// the named ones still, when the list is reordered, its attack kind or its animator changes, and
+// one the animator lacks is still reported by name.
 TEST_F(ProtestorTest, SetsTheNamedParametersWhateverChangesAfterItsStart) {
   Protestor& p = Ready(Type::FastRunner, {0, 0, 1.5f});
   w.president->isMoving = true;
@@ -360,9 +360,9 @@ TEST_F(ProtestorTest, SetsTheNamedParametersWhateverChangesAfterItsStart) {
   EXPECT_TRUE(other.parameters.empty());
 }
 
-// The protestor remembers the animator on its own object between frames: destroying it, or
-// pointing the reference at another one (even one made where the old one was), is seen at once.
-// The sanitizer build catches a remembered animator used after it was freed.
+// Destroying the protestor's animator, or pointing the reference at another one (even one made
+// where the old one was), is seen at once; the sanitizer build catches an animator used after it
+// was freed.
 TEST_F(ProtestorTest, LetsGoOfItsAnimatorOnceItIsDestroyed) {
   Protestor& p = Ready(Type::StickRunner, {0, 0, 5});
   w.president->isMoving = true;

@@ -189,6 +189,24 @@ TEST_F(TrackTriggersTest, MoneyGoesToTheFirstCarAndNeverToAProtestor) {
   EXPECT_EQ(wallet(), 3 * w.hub->increaseMoney);
 }
 
+// Two cars reach one protestor in the same physics step: the first one's knock-down switches the
+// protestor's capsule off, and the second still takes its hit, since the step saw both.
+TEST_F(TrackTriggersTest, TwoCarsReachingOneProtestorInOneStepBothTakeTheHit) {
+  Guard& guard = AddGuard(nullptr);
+  Protestor& p = w.AddProtestor(Type::StickRunner, {0, 0, 30});
+  auto& capsule = p.gameObject().AddComponent<CapsuleCollider>();
+  capsule.isTrigger = true;
+  p.gameObject().AddComponent<Rigidbody>().isKinematic = true;
+  w.president->isMoving = true;
+  w.Step();
+  guard.transform().SetPosition(p.transform().position());
+  w.president->transform().SetPosition(p.transform().position());
+  w.Step();
+  EXPECT_FALSE(capsule.enabled()) << "knocked down";
+  EXPECT_EQ(w.president->crashCount, 1);
+  EXPECT_EQ(guard.crashCount, 1);
+}
+
 TEST_F(TrackTriggersTest, FinishLineIsWonByTheFirstCar) {
   auto& finish = AddTrigger<FinishTrigger>(20);
   Guard& guard = AddGuard(nullptr);

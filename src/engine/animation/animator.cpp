@@ -38,9 +38,16 @@ bool Animator::HasParameter(std::string_view name) const {
   return FindParameter(name) != nullptr;
 }
 
-int Animator::ParameterIndex(std::string_view name) const {
-  const AnimatorParameter* p = FindParameter(name);
-  return p == nullptr ? -1 : static_cast<int>(p - parameters.data());
+AnimatorParameter* Animator::FindAnew(ParameterId& id) {
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    if (parameters[i].name == id.name_) {
+      id.index_ = static_cast<int>(i);
+      return &parameters[i];
+    }
+  }
+  id.index_ = -1;
+  Warn(" has no parameter named '" + id.name() + "'");
+  return nullptr;
 }
 
 const AnimatorParameter* Animator::FindParameter(std::string_view name) const {
@@ -81,7 +88,8 @@ void Animator::BuildIndex() {
     r.transition = &t;
     r.to = FindState(t.to);
     for (const auto& c : t.conditions) {
-      r.parameters.push_back(ParameterIndex(c.parameter));
+      const AnimatorParameter* p = FindParameter(c.parameter);
+      r.parameters.push_back(p == nullptr ? -1 : static_cast<int>(p - parameters.data()));
     }
     return r;
   };
@@ -115,7 +123,6 @@ void Animator::Enter(int state) {
 }
 
 void Animator::StructureChanged() {
-  ++structureVersion_;
   index_ = Index{};
   quiet_ = false;
 }

@@ -53,13 +53,6 @@ class alignas(kCacheLine) Animator : public Component {
   // The start state, read once, comes first; what every frame reads follows it (see FetchSelf).
   std::string defaultState;  // the state at the start; empty: the first state
   std::vector<AnimatorParameter> parameters;
-
- private:
-  // Beside the parameter list, so that code setting parameters by index every frame checks both
-  // in one cache line.
-  uint32_t structureVersion_ = 0;
-
- public:
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;
 
@@ -68,18 +61,28 @@ class alignas(kCacheLine) Animator : public Component {
   // An unknown name logs a warning and reads false.
   [[nodiscard]] bool GetBool(std::string_view name) const;
   [[nodiscard]] bool HasParameter(std::string_view name) const;
-  // For code that reads or sets a parameter every frame: its index in `parameters` (-1 when there
-  // is none), and the value by that index. An index outside the list reads false and changes
-  // nothing. The index holds while the list keeps its storage, its length and structureVersion().
-  [[nodiscard]] int ParameterIndex(std::string_view name) const;
-  [[nodiscard]] bool GetBoolAt(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < parameters.size() &&
-           parameters[static_cast<std::size_t>(index)].value;
+  // A parameter named once, for code that sets or reads it every frame: it finds its place in
+  // an animator's list on first use and keeps it. Setting by it is one indexed store, checked
+  // against the name kept at that place (the same cache line); a place that no longer holds the
+  // name (another animator, a list edited or reordered) is found again by name. A name the
+  // animator lacks warns and changes nothing, as by name.
+  class ParameterId {
+   public:
+    ParameterId() = default;
+    explicit ParameterId(ParameterName name) : name_(name) {}
+    [[nodiscard]] const std::string& name() const { return name_.str(); }
+
+   private:
+    friend class Animator;
+    ParameterName name_;
+    int index_ = -1;  // where it was last found; -1: not yet, or not there
+  };
+  void SetBool(ParameterId& id, bool value) {
+    if (AnimatorParameter* p = Find(id)) p->value = value;
   }
-  void SetBoolAt(int index, bool value) {
-    if (index >= 0 && static_cast<std::size_t>(index) < parameters.size()) {
-      parameters[static_cast<std::size_t>(index)].value = value;
-    }
+  [[nodiscard]] bool GetBool(ParameterId& id) {
+    const AnimatorParameter* p = Find(id);
+    return p != nullptr && p->value;
   }
 
   // The current state's name (empty when the machine has no states).
@@ -92,8 +95,6 @@ class alignas(kCacheLine) Animator : public Component {
   void Advance(float dt);
   // States, transitions or conditions were edited: resolve the names again before the next step.
   void StructureChanged();
-  // Changes with every StructureChanged().
-  [[nodiscard]] uint32_t structureVersion() const { return structureVersion_; }
 
  protected:
   void OnCreate() override;
@@ -103,6 +104,13 @@ class alignas(kCacheLine) Animator : public Component {
  private:
   [[nodiscard]] int FindState(std::string_view name) const;
   [[nodiscard]] const AnimatorParameter* FindParameter(std::string_view name) const;
+  // The parameter `id` names, at its kept place or found anew (warning when there is none).
+  AnimatorParameter* Find(ParameterId& id) {
+    const auto i = static_cast<std::size_t>(id.index_);
+    if (i < parameters.size() && parameters[i].name == id.name_) return &parameters[i];
+    return FindAnew(id);
+  }
+  AnimatorParameter* FindAnew(ParameterId& id);
   // The transitions each state tests, in the order they are tested, with names resolved.
   struct Resolved {
     const AnimatorTransition* transition = nullptr;

@@ -4,8 +4,8 @@
 
 #include "engine/content/content_error.h"
 #include "engine/content/content_library.h"
-#include "engine/physics/layer_matrix.h"
 #include "engine/scene/component.h"
+#include "engine/scene/layer_matrix.h"
 
 namespace motorcade {
 

@@ -11,7 +11,7 @@
 #include "engine/content/blueprint.h"
 #include "engine/content/content_folder.h"
 #include "engine/core/component_registry.h"
-#include "engine/physics/layer_matrix.h"
+#include "engine/scene/layer_matrix.h"
 #include "engine/scene/template.h"
 
 namespace motorcade {

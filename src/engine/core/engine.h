@@ -9,7 +9,7 @@
 #include "engine/core/scene_list.h"
 #include "engine/core/time.h"
 #include "engine/math/vec.h"
-#include "engine/physics/layer_matrix.h"
+#include "engine/scene/layer_matrix.h"
 
 namespace motorcade {
 

@@ -37,8 +37,8 @@ class Ref {
   Ref(T& target) : Ref(&target) {}  // NOLINT(google-explicit-constructor)
 
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& other) : Ref(other.get()) {}  // NOLINT(google-explicit-constructor)
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+      : Ref(other.get()) {}  // NOLINT(google-explicit-constructor)
 
   // The target, or nullptr once it has been destroyed.
   [[nodiscard]] T* get() const { return watch_.expired() ? nullptr : target_; }
@@ -46,9 +46,6 @@ class Ref {
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
 
-  // The target as last set, without the liveness check: for comparing with a pointer known to
-  // be live by other means, never for reaching the target.
-  [[nodiscard]] const T* lastTarget() const { return target_; }
   void reset() {
     target_ = nullptr;
     watch_.reset();

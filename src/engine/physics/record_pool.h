@@ -22,6 +22,14 @@ namespace motorcade::physics_detail {
 // records share pages, and the memory fetches the next ones on its own. A record keeps its
 // address until it is freed; blocks go with the pool. (A general pool library would do; this is
 // the few lines the world needs, and it keeps the address sanitizer's view of freed records.)
+//
+// Why not ObjectMemory (engine/scene/object_memory.h), which also carves objects out of blocks:
+// it pools by rounded size for the whole program, so a record would share its size's blocks with
+// every component of that size, and a crowd's records, made while its components are, could lie
+// among them rather than next to each other; and its blocks outlive every scene, where a world's
+// records go with the world. A pool of one type per world keeps the step's records, and only
+// them, side by side. The sanitizer build keeps poisoned records here, where ObjectMemory hands
+// the sanitizer's heap every object instead.
 template <class T, std::size_t kBlock = 256>
 class RecordPool {
  public:

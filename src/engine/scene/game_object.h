@@ -8,7 +8,7 @@
 
 #include "engine/core/prefetch.h"
 #include "engine/core/ref.h"
-#include "engine/physics/layer_matrix.h"
+#include "engine/scene/layer_matrix.h"
 #include "engine/scene/object_memory.h"
 #include "engine/scene/transform.h"
 
@@ -60,11 +60,6 @@ class alignas(kCacheLine) GameObject {
   [[nodiscard]] Scene& scene() const { return scene_; }
   // True once Destroy was called; the object goes at the end of the frame.
   [[nodiscard]] bool destroyPending() const { return destroyPending_; }
-  // Counts the object's components that are gone (their references read empty). While it stays
-  // the same, a component found on the object earlier is still there: code that reaches one
-  // every frame can check this, in the object's first cache line, instead of the reference's
-  // liveness block, which lies elsewhere in memory.
-  [[nodiscard]] uint32_t componentsLost() const { return componentsLost_; }
   [[nodiscard]] const LifeToken& lifeToken() const { return life_; }
 
   // Adds a component; its creation step runs at once, or when the current build batch ends
@@ -135,7 +130,6 @@ class alignas(kCacheLine) GameObject {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool destroyPending_ = false;
-  uint32_t componentsLost_ = 0;
   Transform transform_;
   std::vector<std::unique_ptr<Component>> components_;
   LifeToken life_;

@@ -277,7 +277,6 @@ void Scene::DeleteComponent(Component& c) {
   }
   c.OnDestroyed();
   c.life_.Expire();
-  ++c.object_->componentsLost_;
   // A creation batch opened by a destruction callback reads this list before the flush ends.
   std::erase(pendingCreate_, &c);
   frameSteppers_.Remove(c);

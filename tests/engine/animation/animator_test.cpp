@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -138,26 +139,36 @@ TEST_F(AnimatorTest, DisabledMachineIsFrozen) {
   EXPECT_TRUE(animator->IsInState("Run"));
 }
 
-// Code that sets a parameter every frame does so by its place in the list: the same parameter
-// as its name, driving the same transitions; a place outside the list changes nothing.
-TEST_F(AnimatorTest, ParametersByPlaceAreTheNamedOnes) {
-  const int run = animator->ParameterIndex("Run");
-  ASSERT_EQ(animator->ParameterIndex("Jump"), 1);
-  EXPECT_EQ(animator->ParameterIndex("Attack_3"), -1);
+// Code that sets a parameter every frame does so by a handle: the same parameter as its name,
+// driving the same transitions, found again when the list is reordered or the handle is used on
+// another animator; a name the animator lacks warns and changes nothing, as by name.
+TEST_F(AnimatorTest, ParameterHandlesAreTheNamedOnes) {
+  Animator::ParameterId run("Run");
+  Animator::ParameterId missing("Attack_3");
   Run(3);
-  animator->SetBoolAt(run, true);
+  animator->SetBool(run, true);
   EXPECT_TRUE(animator->GetBool("Run"));
   Run(1);
   EXPECT_TRUE(animator->IsInState("Run"));
   animator->SetBool("Run", false);
-  EXPECT_FALSE(animator->GetBoolAt(run));
-  for (const int outside : {-1, 2, 100}) {
-    animator->SetBoolAt(outside, true);
-    EXPECT_FALSE(animator->GetBoolAt(outside)) << outside;
-  }
-  EXPECT_FALSE(animator->GetBool("Run"));
+  EXPECT_FALSE(animator->GetBool(run));
+
+  std::reverse(animator->parameters.begin(), animator->parameters.end());
+  animator->SetBool(run, true);
+  EXPECT_TRUE(animator->GetBool("Run")) << "list reordered";
   EXPECT_FALSE(animator->GetBool("Jump"));
-  EXPECT_EQ(engine.log().Count("Animator on 'Protestor' has no parameter named 'Attack_3'"), 0u);
+
+  Animator& other = engine.scene().CreateObject("Other").AddComponent<Animator>();
+  other.parameters = {{"Jump", false}, {"Idle", false}, {"Run", false}};
+  other.SetBool(run, true);
+  EXPECT_TRUE(other.GetBool("Run")) << "another animator";
+  EXPECT_FALSE(other.GetBool("Jump"));
+
+  animator->SetBool(missing, true);
+  EXPECT_FALSE(animator->GetBool(missing));
+  EXPECT_EQ(engine.log().Count("Animator on 'Protestor' has no parameter named 'Attack_3'"), 2u);
+  EXPECT_TRUE(animator->GetBool("Run"));
+  EXPECT_FALSE(animator->GetBool("Jump"));
 }
 
 // A machine left alone in a looping state for many frames still sees a clip whose end a

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "engine/physics/layer_matrix.h"
 #include "engine/physics/physics_fixture.h"
+#include "engine/scene/layer_matrix.h"
 
 namespace motorcade {
 namespace {

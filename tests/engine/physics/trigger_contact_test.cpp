@@ -127,12 +127,22 @@ TEST_F(TriggerContactTest, StandingCollidersSeeEditsMadeInPlace) {
     std::function<void(GameObject& holder, BoxCollider& box)> apply;
   };
   const std::vector<Edit> edits = {
-      {"centre moved", [](GameObject&, BoxCollider& box) { box.center = {-2, 0, 0}; }},
-      {"box grown", [](GameObject&, BoxCollider& box) { box.size = {5, 1, 1}; }},
+      {"centre moved",
+       [](GameObject&, BoxCollider& box) {
+         box.center = {-2, 0, 0};
+       }},
+      {"box grown",
+       [](GameObject&, BoxCollider& box) {
+         box.size = {5, 1, 1};
+       }},
       {"parent moved",
-       [](GameObject& holder, BoxCollider&) { holder.transform().SetPosition({0.5f, 0, 0}); }},
+       [](GameObject& holder, BoxCollider&) {
+         holder.transform().SetPosition({0.5f, 0, 0});
+       }},
       {"parent scaled",
-       [](GameObject& holder, BoxCollider&) { holder.transform().SetLocalScale({5, 1, 1}); }},
+       [](GameObject& holder, BoxCollider&) {
+         holder.transform().SetLocalScale({5, 1, 1});
+       }},
   };
   for (const Edit& edit : edits) {
     engine.LoadScene(0);
@@ -180,7 +190,7 @@ void PrintTo(const CallbackCase& c, std::ostream* os) {
 class CallbackTest : public PhysicsTest, public ::testing::WithParamInterface<CallbackCase> {};
 
 // One trigger ("wall") met in the same step by two cars; the contact with the first car acts on
-// the second before its own contact is delivered.
+// the second before its own contact is delivered, which still arrives.
 TEST_P(CallbackTest, CallbacksMayChangeTheWorld) {
   const CallbackCase& c = GetParam();
   GameObject& wall = Object("wall", {0, 0, 0});
@@ -250,11 +260,15 @@ TEST_P(CallbackTest, CallbacksMayChangeTheWorld) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CallbackTest,
     ::testing::Values(
-        CallbackCase{"DisableOther", Action::Disable, {"first.rec <- wall"}},
-        CallbackCase{"DeactivateOther", Action::Deactivate, {"first.rec <- wall"}},
+        // The step saw both cars touch the wall: the second contact arrives whatever the first
+        // did to the second car, except to components being destroyed.
+        CallbackCase{"DisableOther", Action::Disable, {"first.rec <- wall", "second.rec <- wall"}},
+        CallbackCase{
+            "DeactivateOther", Action::Deactivate, {"first.rec <- wall", "second.rec <- wall"}},
         CallbackCase{"DestroyOther", Action::Destroy, {"first.rec <- wall"}},
-        CallbackCase{"DestroyOthersCollider", Action::DestroyComponent, {"first.rec <- wall"}},
-        // The pair being delivered is delivered whole; the next one still arrives.
+        CallbackCase{"DestroyOthersCollider",
+                     Action::DestroyComponent,
+                     {"first.rec <- wall", "second.rec <- wall"}},
         CallbackCase{
             "DeactivateSelf", Action::DeactivateSelf, {"first.rec <- wall", "second.rec <- wall"}}),
     [](const auto& info) { return std::string(info.param.name); });

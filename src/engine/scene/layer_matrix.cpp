@@ -1,4 +1,4 @@
-#include "engine/physics/layer_matrix.h"
+#include "engine/scene/layer_matrix.h"
 
 #include <stdexcept>
 #include <string>

@@ -1,0 +1,246 @@
+// The sync of moved colliders: before each step every listed collider is read from its transform
+// and fields; one that moved or changed is placed anew in the overlap grid (and listed for the
+// step's pair tests), a solid one is handed to Bullet as a static object or a member of its body.
+
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <type_traits>
+
+#include "engine/physics/world_state.h"
+
+namespace motorcade {
+using physics_detail::kRefreshSteps;
+using physics_detail::ListJoining;
+using physics_detail::MakeShape;
+using physics_detail::Pose;
+using physics_detail::PoseInBody;
+using physics_detail::ReadAhead;
+
+namespace {
+
+// The collider's own shape fields, read without a virtual call: the entry knows its kind.
+ColliderShape LocalShapeOf(const Collider& c, ColliderShape::Kind kind) {
+  switch (kind) {
+    case ColliderShape::Kind::Box:
+      return static_cast<const BoxCollider&>(c).BoxCollider::LocalShape();
+    case ColliderShape::Kind::Sphere:
+      return static_cast<const SphereCollider&>(c).SphereCollider::LocalShape();
+    case ColliderShape::Kind::Capsule:
+      return static_cast<const CapsuleCollider&>(c).CapsuleCollider::LocalShape();
+  }
+  return c.LocalShape();
+}
+
+// Bit-for-bit equality: what a field was set to, not what it compares equal to (a centre moved
+// from 0 to -0 is synced again, harmlessly).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+  // Word by word rather than a memcmp call, which the compiler leaves out of line.
+  const auto x = std::bit_cast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(a);
+  const auto y = std::bit_cast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(b);
+  uint32_t differ = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
+}
+static_assert(sizeof(Vec3) == 3 * sizeof(float) &&
+                  sizeof(ColliderShape) ==
+                      sizeof(ColliderShape::Kind) + sizeof(Vec3) + 2 * sizeof(float) + sizeof(int),
+              "compared as bytes: no padding");
+
+}  // namespace
+
+void PhysicsWorld::Impl::SyncColliders() {
+  ++stamp;
+  moved.clear();
+  // Bodies not listed carry no solid collider.
+  for (BodyEntry* b : stepBodies) b->members.clear();
+  for (BodyEntry* b : joiningBodies) b->members.clear();
+  ListJoining(syncList, joining);
+  bool anyLeft = false;
+  for (std::size_t i = 0; i < syncList.size(); ++i) {
+    // A collider's shape fields end its class, past the first line.
+    ReadAhead(syncList, i, 3, sizeof(CapsuleCollider));
+    ColliderEntry& e = *syncList[i];
+    if (!e.live) {
+      if (e.inWorld) RemoveObject(e);
+      WakeParkedAround(e);
+      LeaveGrid(e);
+      if (e.body) e.body->dirty = true;
+      e.body = nullptr;
+      e.listed = false;  // nothing more to do until it is switched on again
+      anyLeft = true;
+      continue;
+    }
+    const Collider& c = *e.collider;
+    const Transform& t = e.owner->transform();
+    if (Unchanged(e, c, t)) {
+      KeepUnchanged(e);
+      continue;
+    }
+    if (OnlyMoved(e, c, t)) {
+      PlaceMoved(e, c, t);
+      continue;
+    }
+    const bool relayered = e.owner->layer() != e.layer;
+    bool changed = e.rejoins || !e.inGrid || c.isTrigger != e.isTrigger || relayered;
+    e.rejoins = false;
+    e.isTrigger = c.isTrigger;
+    e.layer = e.owner->layer();
+
+    const Vec3 scale = t.lossyScale();
+    const ColliderShape want = c.WorldShape(scale);
+    if (!e.shaped || want != e.builtShape) {
+      e.builtShape = want;
+      e.shaped = true;
+      e.shapeStale = true;
+      changed = true;
+    }
+    // Only solid colliders reach Bullet, so only they need its shape.
+    bool reAdd = false;
+    if (!c.isTrigger && e.shapeStale) {
+      if (e.shape) retired.push_back(std::move(e.shape));
+      e.shape = MakeShape(want);
+      e.shapeStale = false;
+      if (e.body) e.body->dirty = true;
+      reAdd = true;
+    }
+
+    BodyEntry* body = nullptr;
+    if (!c.isTrigger) {
+      if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->entry_ && rb->entry_->live) {
+        body = rb->entry_;
+      }
+    }
+    if (body != e.body) {
+      if (e.body) e.body->dirty = true;
+      if (body) body->dirty = true;
+      e.body = body;
+    }
+
+    const Vec3 p = t.TransformPoint(c.center);
+    const Quat q = t.rotation();
+    const bool moves = !e.posed || p != e.position || q != e.rotation;
+    if (moves) {
+      e.position = p;
+      e.rotation = q;
+      e.posed = true;
+      changed = true;
+    }
+    if (changed) Replace(e);
+
+    if (body) {
+      const btTransform inBody = PoseInBody(c, body->rigidbody->transform());
+      if (!(inBody == e.poseInBody)) {
+        e.poseInBody = inBody;
+        body->dirty = true;
+      }
+      AddMember(*body, e);
+    }
+
+    e.synced = true;
+    e.seenPoseVersion = t.poseVersion();
+    e.seenCenter = c.center;
+    e.seenLocal = c.LocalShape();
+    e.seenScale = scale;
+
+    const bool wantsObject = !c.isTrigger && body == nullptr;
+    if (!wantsObject) {
+      if (e.inWorld) RemoveObject(e);
+      continue;
+    }
+    // Bullet filters pairs only when they form: a new layer needs the object added anew.
+    if ((reAdd || relayered) && e.inWorld) RemoveObject(e);
+    // A broadphase leaf left alone for two steps moves to the static tree, and back on its
+    // next move: both cost a tree insertion. Objects moved once a frame would do that every
+    // frame when a frame runs several steps, so their bounds are refreshed (cheaply, unchanged)
+    // in the steps between.
+    if (moves || reAdd) e.refreshSteps = kRefreshSteps;
+    if (!e.inWorld) {
+      AddObject(e);
+    } else if (e.refreshSteps > 0) {
+      if (moves) e.object->setWorldTransform(Pose(p, q));
+      world.updateSingleAabb(e.object.get());
+    }
+    if (e.refreshSteps > 0) --e.refreshSteps;
+  }
+  if (anyLeft) std::erase_if(syncList, [](const ColliderEntry* e) { return !e->listed; });
+}
+
+// The collider is placed as the last sync left it, with the same fields, trigger flag and
+// object layer (compared bit for bit), and no body that could carry it changed since.
+inline bool PhysicsWorld::Impl::SameFields(const ColliderEntry& e, const Collider& c) const {
+  return e.synced && !e.rejoins && e.inGrid && c.isTrigger == e.isTrigger &&
+         e.owner->layer() == e.layer && SameBits(c.center, e.seenCenter) &&
+         SameBits(LocalShapeOf(c, e.seenLocal.kind), e.seenLocal);
+}
+
+// Nothing the last sync read has changed: not the transform's pose or parent, the collider's
+// fields, its trigger flag, its object's layer or the bodies that could carry it. Most colliders
+// of a level (walls, money, the road, protestors waiting or asleep) stand still in most steps.
+inline bool PhysicsWorld::Impl::Unchanged(const ColliderEntry& e, const Collider& c,
+                                          const Transform& t) const {
+  if (t.poseVersion() != e.seenPoseVersion || !SameFields(e, c)) return false;
+  const bool wantsObject = !c.isTrigger && e.body == nullptr;
+  return !wantsObject || e.inWorld;
+}
+
+// A trigger whose object only moved or turned since the last sync: its fields and its
+// object's scale and layer are as they were, so the shape built last time still holds and
+// only its pose is placed anew. A running crowd is this case in every step.
+inline bool PhysicsWorld::Impl::OnlyMoved(const ColliderEntry& e, const Collider& c,
+                                          const Transform& t) const {
+  return e.isTrigger && SameFields(e, c) && SameBits(t.lossyScale(), e.seenScale);
+}
+
+inline void PhysicsWorld::Impl::PlaceMoved(ColliderEntry& e, const Collider& c,
+                                           const Transform& t) {
+  const Vec3 p = t.TransformPoint(c.center);
+  const Quat q = t.rotation();
+  if (p != e.position || q != e.rotation) {
+    e.position = p;
+    e.rotation = q;
+    Replace(e);
+  }
+  e.seenPoseVersion = t.poseVersion();
+}
+
+// The part of a sync that an unchanged collider still needs.
+inline void PhysicsWorld::Impl::KeepUnchanged(ColliderEntry& e) {
+  if (e.body) AddMember(*e.body, e);
+  if (e.inWorld && e.refreshSteps > 0) {
+    world.updateSingleAabb(e.object.get());
+    --e.refreshSteps;
+  }
+}
+
+inline void PhysicsWorld::Impl::AddMember(BodyEntry& b, ColliderEntry& e) {
+  b.members.push_back(&e);
+  ListBody(b);
+}
+
+// Places a collider whose pose, shape or trigger flag changed (or that joined) in the grid and
+// lists it for this step's pair tests.
+inline void PhysicsWorld::Impl::Replace(ColliderEntry& e) {
+  const PosedShape shape = PosedShape::Place(e.builtShape, e.position, e.rotation);
+  const physics_detail::Aabb bounds = shape.Bounds();
+  if (e.inGrid) {
+    grid.Move(e.slot, bounds, e.layer);
+  } else {
+    e.slot = grid.Add(bounds, e.layer);
+    e.inGrid = true;
+    if (placed.size() <= e.slot) {
+      placed.resize(e.slot + 1);
+      shapes.resize(e.slot + 1);
+      entries.resize(e.slot + 1);
+    }
+  }
+  placed[e.slot] = {e.id, stamp, e.isTrigger, e.layer};
+  shapes[e.slot] = shape;
+  entries[e.slot] = &e;
+  moved.push_back(e.slot);
+}
+
+}  // namespace motorcade

@@ -1,0 +1,99 @@
+// The step: Bullet's world (its pools, its layer filter and its sleep threshold), its step, and
+// the dynamic bodies' poses and velocities written back to their transforms and components.
+
+#include "engine/physics/world_state.h"
+
+namespace motorcade {
+using physics_detail::FromBt;
+using physics_detail::kParkAfterSteps;
+using physics_detail::kSleepAfterSeconds;
+using physics_detail::ToBt;
+
+namespace physics_detail {
+
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
+bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0 ||
+      (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
+    return false;
+  }
+  const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
+  const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
+  return layers_.Meets(objectA->getUserIndex2(), objectB->getUserIndex2());
+}
+
+}  // namespace physics_detail
+
+PhysicsWorld::Impl::Impl(const LayerMatrix& matrix) : layers(matrix) {
+  gDeactivationTime = kSleepAfterSeconds;
+  broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+  world.setGravity(ToBt(kGravity));
+  world.setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld::Impl::~Impl() {
+  // Emptying the pair cache in one pass first keeps each removal below from scanning every
+  // remaining pair.
+  struct RemoveAll : btOverlapCallback {
+    bool processOverlap(btBroadphasePair&) override { return true; }
+  } removeAll;
+  broadphase.getOverlappingPairCache()->processAllOverlappingPairs(&removeAll, &dispatcher);
+  for (auto& b : bodies) {
+    if (b->inWorld) world.removeRigidBody(b->body.get());
+  }
+  for (auto& c : colliders) {
+    if (c->inWorld) world.removeCollisionObject(c->object.get());
+  }
+}
+
+void PhysicsWorld::Impl::StepSolver(float step) {
+  retired.clear();
+  world.stepSimulation(step, 0, step);
+}
+
+void PhysicsWorld::Impl::WriteBack() {
+  for (BodyEntry* entry : stepBodies) {
+    BodyEntry& b = *entry;
+    if (!b.live || !b.inWorld || b.builtKinematic) continue;
+    Rigidbody& rb = *b.rigidbody;
+    btRigidBody& body = *b.body;
+    // A sleeping body keeps its pose and a zero velocity: written once when it fell asleep.
+    if (!body.isActive()) {
+      if (b.sleepWritten) {
+        if (++b.asleepSteps >= kParkAfterSteps) Park(b);
+        continue;
+      }
+      b.sleepWritten = true;
+      b.asleepSteps = 0;
+    } else {
+      b.sleepWritten = false;
+    }
+    btTransform pose = body.getWorldTransform();
+    Vec3 p = FromBt(pose.getOrigin());
+    // The solver's position correction could still nudge a frozen axis; hold it exactly.
+    const Vec3 start = b.stepStartPosition;
+    if (HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionX)) p.x = start.x;
+    if (HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionY)) p.y = start.y;
+    if (HasFlag(rb.constraints, RigidbodyConstraints::FreezePositionZ)) p.z = start.z;
+    if (p != FromBt(pose.getOrigin())) {
+      pose.setOrigin(ToBt(p));
+      body.setWorldTransform(pose);
+    }
+    Transform& t = rb.transform();
+    t.SetPosition(p);
+    t.SetRotation(FromBt(pose.getRotation()));
+    b.writtenPosition = t.position();
+    b.writtenRotation = t.rotation();
+    b.written = true;
+    rb.velocity_ = rb.FreezeLinear(FromBt(body.getLinearVelocity()));
+    rb.angularVelocity_ = rb.FreezeAngular(FromBt(body.getAngularVelocity()));
+  }
+}
+
+}  // namespace motorcade
