@@ -25,6 +25,10 @@ void AddAuthoringContract(ContentChecks& checks) {
                           {.components = {"Button"}, .children = {{0, "Text"}, {1, "Text"}}}));
   checks.Add(ReferencedMentions("UIManager", "menuFailed", "ClipPlayer", "LevelFailed"));
   checks.Add(ReferencedMentions("UIManager", "menuSuccess", "ClipPlayer", "LevelSuccess"));
+  // Cars move by their transforms and step out of solids: the street's edges hold them.
+  checks.Add(StreetHeldBySolids({"President", "Guard"}, "FinishTrigger", "FinishAnimationWay"));
+  // A pickup inside a car would be collected before the start.
+  checks.Add(NothingInsideCars("Money", {"President", "Guard"}));
   // The camera's move to its chase view arrives only when the president faces +z at the first
   // press (the aim turns with the car, the arrival test does not).
   checks.Add(TaggedStartsUnturned("President", 0.001f, {"CameraController", "President"}));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "effects/camera_controller.h"
+#include "effects/sound_effects.h"
 #include "engine/core/engine.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -103,6 +104,7 @@ void UpgradeManager::Upgrade(Upgrades upgrades) {
 
   Store().SetInt(offer.key, offer.level + 1);
   Store().SetFloat(kWalletKey, wallet - static_cast<float>(offer.price));
+  SoundEffects::Play(SoundEffects::Cue::Purchase);
   SetGameValues(upgrades == Upgrades::Guards);
   SetUIValues();
 }

@@ -74,18 +74,20 @@ void UIManager::SetProggress() {
 }
 
 void UIManager::LevelFailed() {
-  StartSequence(ShowMenu(menuFailed, "LevelFailed", 1));
+  StartSequence(ShowMenu(menuFailed, "LevelFailed", 1, SoundEffects::Cue::MenuFailed));
 }
 
 void UIManager::LevelSuccess(float waitTime) {
-  StartSequence(ShowMenu(menuSuccess, "LevelSuccess", waitTime));
+  StartSequence(ShowMenu(menuSuccess, "LevelSuccess", waitTime, SoundEffects::Cue::MenuSuccess));
 }
 
-Sequence UIManager::ShowMenu(Ref<GameObject> menu, std::string animName, float time) {
+Sequence UIManager::ShowMenu(Ref<GameObject> menu, std::string animName, float time,
+                             SoundEffects::Cue sound) {
   co_await WaitSeconds{time};
   if (GameObject* shown = menu.get()) {
     shown->SetActive(true);
     if (auto* clips = shown->GetComponent<ClipPlayer>()) clips->Play(animName);
+    SoundEffects::Play(sound);
   }
 }
 

@@ -1,8 +1,12 @@
 #include "engine/content/content_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
 
+#include "engine/content/blueprint_bounds.h"
 #include "engine/content/content_error.h"
 #include "engine/content/content_library.h"
 #include "engine/math/angles.h"
@@ -90,6 +94,37 @@ bool Mentions(const nlohmann::json& value, const std::string& text) {
     }
   }
   return false;
+}
+
+std::vector<ColliderBounds> CollidersTagged(const Blueprint& bp,
+                                            const std::vector<std::string>& tags) {
+  std::vector<ColliderBounds> out;
+  for (const auto& tag : tags) {
+    for (int node : Tagged(bp, tag)) {
+      const auto found = CollidersOf(bp, node);
+      out.insert(out.end(), found.begin(), found.end());
+    }
+  }
+  return out;
+}
+
+std::string Units(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(v));
+  return text;
+}
+
+// The first stretch of [from, to] that the spans along z leave open, or none.
+std::optional<std::pair<float, float>> FirstGap(std::vector<std::pair<float, float>> spans,
+                                                float from, float to) {
+  std::sort(spans.begin(), spans.end());
+  float covered = from;
+  for (const auto& [lo, hi] : spans) {
+    if (lo > covered) return std::pair{covered, std::min(lo, to)};
+    covered = std::max(covered, hi);
+    if (covered >= to) return std::nullopt;
+  }
+  return std::pair{covered, to};
 }
 
 }  // namespace
@@ -225,6 +260,74 @@ ContentCheck TaggedStartsUnturned(std::string tag, float toleranceDegrees,
                                    "\" is turned " + angle +
                                    " degrees from facing +z upright (at " + "most " + tolerance +
                                    " allowed): give it and its parents no " + "rotation");
+              }
+            }
+          }};
+}
+
+ContentCheck StreetHeldBySolids(std::vector<std::string> carTags, std::string finishTag,
+                                std::string endTag) {
+  return {
+      "the street is held by solids on both sides",
+      {"BoxCollider"},
+      [=](const CheckedContent& content, Problems& problems) {
+        for (const auto& bp : content.scenes) {
+          const auto cars = CollidersTagged(*bp, carTags);
+          const auto finish = CollidersTagged(*bp, {finishTag});
+          const auto end = Tagged(*bp, endTag);
+          if (cars.empty() || finish.empty() || end.empty()) continue;  // other rules say so
+          // From the back of the rearmost car to the last way point of the end.
+          float from = std::numeric_limits<float>::max();
+          float low = std::numeric_limits<float>::max();
+          float high = std::numeric_limits<float>::lowest();
+          for (const auto& car : cars) {
+            from = std::min(from, car.min.z);
+            low = std::min(low, car.min.y);
+            high = std::max(high, car.max.y);
+          }
+          float to = from;
+          for (int child : bp->nodes()[end.front()].children)
+            to = std::max(to, WorldPosition(*bp, child).z);
+          const ColliderBounds& line = finish.front();
+          const float centre = (line.min.x + line.max.x) * 0.5f;
+          std::vector<std::pair<float, float>> left, right;
+          for (std::size_t i = 0; i < bp->nodes().size(); ++i) {
+            for (const auto& c : CollidersOf(*bp, static_cast<int>(i))) {
+              if (c.isTrigger || c.hasBody || c.max.y <= low || c.min.y >= high) continue;
+              if (c.max.x <= centre && c.max.x >= line.min.x) left.emplace_back(c.min.z, c.max.z);
+              if (c.min.x >= centre && c.min.x <= line.max.x) right.emplace_back(c.min.z, c.max.z);
+            }
+          }
+          for (const auto& [side, spans] : {std::pair{"left", &left}, std::pair{"right", &right}}) {
+            if (const auto gap = FirstGap(*spans, from, to)) {
+              problems.push_back(bp->file() + ": the street's " + side +
+                                 " edge has no solid collider (without a rigid body, at the "
+                                 "cars' height, within the finish line's reach) from z = " +
+                                 Units(gap->first) + " to z = " + Units(gap->second) +
+                                 ": a car could leave the street there");
+            }
+          }
+        }
+      }};
+}
+
+ContentCheck NothingInsideCars(std::string component, std::vector<std::string> carTags) {
+  return {"no " + component + " inside a car at the start",
+          {component},
+          [=](const CheckedContent& content, Problems& problems) {
+            for (const auto& bp : content.scenes) {
+              const auto cars = CollidersTagged(*bp, carTags);
+              for (std::size_t i = 0; i < bp->nodes().size(); ++i) {
+                if (!bp->nodes()[i].FindComponent(component)) continue;
+                for (const auto& item : CollidersOf(*bp, static_cast<int>(i))) {
+                  for (const auto& car : cars) {
+                    if (!BoundsOverlap(item, car)) continue;
+                    problems.push_back(bp->file() + ": " + component + " \"" +
+                                       ObjectPath(*bp, item.node) + "\" overlaps the car \"" +
+                                       ObjectPath(*bp, car.node) +
+                                       "\" at the start: move it clear of the car");
+                  }
+                }
               }
             }
           }};

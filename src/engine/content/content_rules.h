@@ -36,6 +36,17 @@ ContentCheck ReferencedBy(std::string owner, std::vector<std::string> fields, Ob
 ContentCheck ReferencedMentions(std::string owner, std::string field, std::string component,
                                 std::string text);
 
+// In each scene, the street that the objects tagged `carTags` drive along +z is held by solid
+// colliders without a rigid body on both sides: from the back of the rearmost car at the start to
+// the last child of the object tagged `endTag`, without a gap, at the cars' height, and no farther
+// out than the trigger of the object tagged `finishTag` reaches (so a car held against a side
+// still crosses the finish). The sides are left and right of the finish trigger's centre.
+ContentCheck StreetHeldBySolids(std::vector<std::string> carTags, std::string finishTag,
+                                std::string endTag);
+// In each scene, no collider of an object carrying `component` overlaps, as authored, a collider
+// of an object tagged one of `carTags` (a pickup inside a car is collected before the start).
+ContentCheck NothingInsideCars(std::string component, std::vector<std::string> carTags);
+
 // The templates that the `fields` of every `owner` component name have that shape at their root.
 ContentCheck ReferencedTemplates(std::string owner, std::vector<std::string> fields,
                                  ObjectShape shape);
