@@ -23,7 +23,7 @@ _motorcade() {
     return
   fi
   case $command in
-    play) opts="--level --seed --content --data-dir --fullscreen --size --no-sound --frames --screenshot --autopilot --help" ;;
+    play) opts="--level --seed --content --data-dir --fullscreen --size --no-sound --frames --screenshot --autopilot --input --lights --help" ;;
     run) opts="--level --levels --buy --seed --dt --time-limit --events --verbose --input --record --store-journal --content --data-dir --help" ;;
     replay) opts="--verify --events --verbose --content --help" ;;
     check) opts="--content --help" ;;

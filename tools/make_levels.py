@@ -142,6 +142,11 @@ def rect(anchor, pos, size, pivot=(0.5, 0.5)):
                                   "size": list(size), "pivot": list(pivot)})
 
 
+def full_screen():
+    """A rectangle stretched over the whole of its parent (the screen for a top widget)."""
+    return comp("RectTransform", {"anchor": [0, 0], "anchorMax": [1, 1], "size": [0, 0]})
+
+
 def text(name, value, anchor, pos, size, font, color=(1, 1, 1), alpha=1.0, pivot=(0.5, 0.5)):
     return obj(name, components=[rect(anchor, pos, size, pivot),
                                  comp("Text", {"text": value, "color": rgb(color, alpha),
@@ -153,7 +158,10 @@ def text(name, value, anchor, pos, size, font, color=(1, 1, 1), alpha=1.0, pivot
 
 def health_bar(width):
     """A bar above a car: slider on the bar, background on child 0, fill on child 1."""
-    return obj("HealthBar", position=(0, 2.6, 0), components=[
+    # Just over the car's own cabin, so that from the chase camera it does not cover the car
+    # ahead; scaled like the HUD.
+    return obj("HealthBar", position=(0, 1.95, -0.9), components=[
+        comp("CanvasScaler", {"screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 0.5}),
         rect((0.5, 0.5), (0, 0), (width, 20)),
         comp("Slider", {"minValue": 0, "maxValue": 1, "value": 1}),
         comp("Health"),
@@ -165,15 +173,71 @@ def health_bar(width):
     ])
 
 
-def wheels(half_width, half_length):
+def wheels(half_width, half_length, rim=(0.6, 0.6, 0.62)):
     out = []
     for i, (sx, sz) in enumerate([(-1, 1), (1, 1), (-1, -1), (1, -1)]):
         out.append(obj(f"Wheel{i + 1}", position=(sx * half_width, 0.38, sz * half_length),
                        rotation=(0, 0, 90), scale=(0.76, 0.25, 0.76),
                        components=[comp("MeshRenderer", {"shape": "Cylinder",
                                                          "color": [0.05, 0.05, 0.05, 1]}),
-                                   comp("Wheel")]))
+                                   comp("Wheel")],
+                       children=[shape("Rim", "Cylinder", (0, 0, 0), (0.55, 1.06, 0.55), rim)]))
     return out
+
+
+# ---------------------------------------------------------------------------------------------
+# How the cars look: shapes on the body that no game rule reads (no colliders).
+
+GLASS = (0.2, 0.26, 0.34)
+CHROME = (0.78, 0.8, 0.84)
+GOLD = (0.95, 0.75, 0.2)
+
+
+def car_details(length, width, cabin_z, cabin, row, police):
+    """Windows round the cabin, lamps, bumpers and grille; a police car's livery and roof bar;
+    and trim that grows with the model's upgrade row (0 base .. 5 best)."""
+    cw, ch, cl = cabin
+    half_l, half_w = length / 2, width / 2
+    trim = GOLD if row >= 4 else CHROME
+    out = [
+        shape("Windows", "Box", (0, 1.3, cabin_z), (cw + 0.04, 0.3, cl + 0.04), GLASS),
+        shape("HeadlightL", "Box", (-half_w + 0.3, 0.8, half_l + 0.01), (0.4, 0.14, 0.04),
+              (1, 0.97, 0.8)),
+        shape("HeadlightR", "Box", (half_w - 0.3, 0.8, half_l + 0.01), (0.4, 0.14, 0.04),
+              (1, 0.97, 0.8)),
+        shape("TailLightL", "Box", (-half_w + 0.25, 0.82, -half_l - 0.01), (0.36, 0.12, 0.04),
+              (0.9, 0.05, 0.05)),
+        shape("TailLightR", "Box", (half_w - 0.25, 0.82, -half_l - 0.01), (0.36, 0.12, 0.04),
+              (0.9, 0.05, 0.05)),
+        shape("Grille", "Box", (0, 0.6, half_l + 0.01), (0.8, 0.18, 0.04),
+              trim if row >= 1 else (0.12, 0.12, 0.12)),
+        shape("BumperFront", "Box", (0, 0.4, half_l + 0.04), (width * 0.98, 0.16, 0.12),
+              (0.12, 0.12, 0.12)),
+        shape("BumperRear", "Box", (0, 0.4, -half_l - 0.04), (width * 0.98, 0.16, 0.12),
+              (0.12, 0.12, 0.12)),
+    ]
+    if police:
+        out += [
+            shape("Stripe", "Box", (0, 0.7, 0.1), (width + 0.02, 0.16, length * 0.7), (0.95, 0.95, 0.95)),
+            shape("BarRed", "Box", (-0.3, 1.58, cabin_z), (0.5, 0.1, 0.24), (0.95, 0.1, 0.1)),
+            shape("BarBlue", "Box", (0.3, 1.58, cabin_z), (0.5, 0.1, 0.24), (0.1, 0.3, 1.0)),
+        ]
+    if row >= 2:
+        out.append(shape("Skirts", "Box", (0, 0.36, 0), (width + 0.06, 0.1, length * 0.55), trim))
+    if row >= 3:
+        out.append(shape("Spoiler", "Box", (0, 1.12, -half_l + 0.25), (width * 0.9, 0.06, 0.4),
+                         paint_accent(row)))
+    if row >= 5:
+        out.append(shape("RoofTrim", "Box", (0, 1.54, cabin_z), (cw * 0.8, 0.04, cl * 0.8), GOLD))
+    return out
+
+
+def paint_accent(row):
+    return GOLD if row >= 4 else (0.15, 0.15, 0.15)
+
+
+def rim_colour(row):
+    return GOLD if row >= 4 else CHROME if row >= 1 else (0.6, 0.6, 0.62)
 
 
 def spotlight(color):
@@ -201,7 +265,8 @@ def guard_template(row):
         shape("Cabin", "Box", (0, 1.25, -0.3), (1.6, 0.55, 2.0), (0.85, 0.9, 0.95)),
         spotlight((0.2, 0.4, 1.0)),
         health_bar(100),
-    ] + wheels(0.85, 1.35))
+    ] + wheels(0.85, 1.35, rim_colour(row)) +
+        car_details(4.0, 1.8, -0.3, (1.6, 0.55, 2.0), row, police=True))
 
 
 def president_template(row):
@@ -224,7 +289,8 @@ def president_template(row):
         spotlight((1.0, 0.9, 0.6)),
         health_bar(100),
         obj("GuardPositions", tag="GuardPositions", children=slots),
-    ] + wheels(0.9, 1.5))
+    ] + wheels(0.9, 1.5, rim_colour(row)) +
+        car_details(4.4, 1.9, -0.2, (1.7, 0.55, 2.4), row, police=False))
 
 
 PROTESTOR_PARAMETERS = ["Run", "Attack", "Attack_1", "Attack_2", "Jump", "Jump_1", "Jump_2",
@@ -309,6 +375,21 @@ def protestor_template(kind):
     ], children=children)
 
 
+# How each effect's particles look (colour, size and fall); the emission numbers stay with the
+# effect. A protestor's knock-down shows one of the three hit effects, all of them red.
+SMOKE_LOOK = {"startColor": [0.3, 0.3, 0.3, 0.75], "endColor": [0.65, 0.65, 0.65, 0],
+              "startSize": 0.6, "endSize": 2.4, "gravity": -0.6}
+HIT_BURST_LOOK = {"startColor": [0.95, 0.05, 0.05, 1], "endColor": [0.55, 0, 0, 0],
+                  "startSize": 0.6, "endSize": 0.35, "gravity": 9}
+HIT_SPARKS_LOOK = {"startColor": [1, 0.3, 0.15, 1], "endColor": [0.8, 0, 0, 0],
+                   "startSize": 0.45, "endSize": 0.2, "gravity": 6}
+HIT_DUST_LOOK = {"startColor": [0.85, 0.08, 0.06, 0.95], "endColor": [0.5, 0.05, 0.05, 0],
+                 "startSize": 0.7, "endSize": 1.4, "gravity": 2}
+CONFETTI_LOOK = {"palette": [[0.95, 0.15, 0.2, 1], [1, 0.8, 0.1, 1], [0.15, 0.7, 0.25, 1],
+                             [0.15, 0.45, 0.95, 1], [0.8, 0.25, 0.85, 1], [1, 0.5, 0.1, 1]],
+                 "endColor": [1, 1, 1, 0.4], "startSize": 0.6, "endSize": 0.5, "gravity": 3}
+
+
 def particle_template(name, fields):
     base = {"playOnAwake": False, "looping": False, "duration": 0.3, "emissionRate": 80,
             "lifetime": 0.6, "startSpeed": 3, "spreadAngle": 60, "maxParticles": 60,
@@ -327,14 +408,15 @@ def templates():
         out[f"templates/protestors/{kind_file(kind)}.json"] = protestor_template(kind)
     out["templates/effects/crash_smoke.json"] = particle_template("CrashSmoke", {
         "looping": True, "duration": 1.0, "emissionRate": 25, "lifetime": 1.6, "startSpeed": 1.5,
-        "spreadAngle": 25, "maxParticles": 80})
-    out["templates/effects/hit_burst.json"] = particle_template("HitBurst", {})
+        "spreadAngle": 25, "maxParticles": 80, **SMOKE_LOOK})
+    out["templates/effects/hit_burst.json"] = particle_template("HitBurst", {
+        "emissionRate": 200, "lifetime": 0.9, "maxParticles": 80, **HIT_BURST_LOOK})
     out["templates/effects/hit_sparks.json"] = particle_template("HitSparks", {
-        "duration": 0.2, "emissionRate": 150, "lifetime": 0.4, "startSpeed": 5,
-        "spreadAngle": 80})
+        "duration": 0.2, "emissionRate": 300, "lifetime": 0.7, "startSpeed": 5,
+        "spreadAngle": 80, **HIT_SPARKS_LOOK})
     out["templates/effects/hit_dust.json"] = particle_template("HitDust", {
-        "duration": 0.5, "emissionRate": 40, "lifetime": 1.0, "startSpeed": 1.2,
-        "spreadAngle": 45, "maxParticles": 40})
+        "duration": 0.5, "emissionRate": 80, "lifetime": 1.0, "startSpeed": 1.6,
+        "spreadAngle": 60, "maxParticles": 60, **HIT_DUST_LOOK})
     out["templates/props/crash_wall.json"] = obj("CrashWall", components=[
         comp("Crashable"), comp("BoxCollider", {"isTrigger": True, "size": [1, 1, 1]}),
         comp("MeshRenderer", {"shape": "Box", "color": [0.75, 0.15, 0.1, 1]})])
@@ -440,20 +522,45 @@ def toast(name, label, color):
 
 
 def upgrade_button(name, title, x, color):
+    """A tile of the upgrade panel: the value (child 0) and the price (child 1) are the labels
+    the panel writes; the price sits on a dark plate, white while affordable, red when not (the
+    panel sets the colour), and a grey tile is one that cannot be bought."""
     return obj(name, id=name, components=[
-        rect((0.5, 0), (x, 250), (230, 250)),
-        comp("Image", {"color": rgb(color, 0.95)}),
+        rect((0.5, 0), (x, 260), (240, 290)),
+        comp("Image", {"color": rgb(color, 1.0), "shape": "Rounded"}),
         comp("Button", {"interactable": True}),
     ], children=[
-        text("Value", "", (0.5, 0.5), (0, 10), (220, 60), 34),
-        text("Price", "", (0.5, 0), (0, 35), (220, 50), 32, color=(1, 0.9, 0.3)),
-        text("Title", title, (0.5, 1), (0, -30), (220, 50), 30),
+        text("Value", "", (0.5, 0.5), (0, 5), (230, 70), 40),
+        obj("Price", components=[
+            rect((0.5, 0), (0, 45), (200, 64)),
+            comp("Image", {"color": [0, 0, 0, 0.55], "shape": "Rounded"}),
+            comp("Text", {"text": "", "color": [1, 1, 1, 1], "fontSize": 44})]),
+        text("Title", title, (0.5, 1), (0, -34), (230, 54), 34),
+    ])
+
+
+def money_panel():
+    """The wallet in the top-right corner: a coin on a dark plate beside large white figures."""
+    return obj("MoneyPanel", components=[
+        rect((1, 1), (-30, -45), (310, 110), (1, 1)),
+        comp("Image", {"color": [0.05, 0.05, 0.1, 0.8], "shape": "Rounded"}),
+    ], children=[
+        obj("Coin", components=[
+            rect((0, 0.5), (58, 0), (80, 80)),
+            comp("Image", {"color": [0.75, 0.5, 0.05, 1], "shape": "Ellipse"})], children=[
+            obj("Face", components=[
+                rect((0.5, 0.5), (0, 0), (62, 62)),
+                comp("Image", {"color": [1, 0.82, 0.15, 1], "shape": "Ellipse"}),
+                comp("Text", {"text": "$", "color": [0.6, 0.38, 0.02, 1], "fontSize": 48})])]),
+        obj("MoneyLabel", id="moneyLabel", components=[
+            rect((0, 0.5), (105, 0), (190, 100), (0, 0.5)),
+            comp("Text", {"text": "0", "fontSize": 72, "color": [1, 1, 1, 1]})]),
     ])
 
 
 def hud():
     failed = obj("MenuFailed", id="menuFailed", active=False, components=[
-        rect((0.5, 0.5), (0, 0), (1080, 1920)),
+        full_screen(),
         comp("Image", {"color": [0.1, 0, 0, 0.65]}),
         comp("OpenScene"),
         comp("ClipPlayer", {"defaultClip": "LevelFailed", "playOnAwake": False, "clips": [
@@ -464,13 +571,13 @@ def hud():
         text("Title", "Level Failed", (0.5, 0.62), (0, 0), (900, 140), 80, color=(1, 0.35, 0.3)),
         obj("Retry", id="retry", components=[
             rect((0.5, 0.4), (0, 0), (480, 150)),
-            comp("Image", {"color": [0.9, 0.3, 0.2, 1]}),
+            comp("Image", {"color": [0.9, 0.3, 0.2, 1], "shape": "Rounded"}),
             comp("Button", {"interactable": True, "onClick": [
                 {"target": "#menuFailed", "component": "OpenScene", "operation": "Restart"}]}),
         ], children=[text("Label", "Retry", (0.5, 0.5), (0, 0), (460, 130), 60)]),
     ])
     success = obj("MenuSuccess", id="menuSuccess", active=False, components=[
-        rect((0.5, 0.5), (0, 0), (1080, 1920)),
+        full_screen(),
         comp("Image", {"color": [0, 0.1, 0.05, 0.55]}),
         comp("ClipPlayer", {"defaultClip": "LevelSuccess", "playOnAwake": False, "clips": [
             {"name": "LevelSuccess", "length": 0.6, "loop": False, "tracks": [
@@ -479,14 +586,16 @@ def hud():
                  "keys": [[0, 0.3, 0.3, 1], [0.4, 1.1, 1.1, 1], [0.6, 1, 1, 1]]}]}]}),
     ], children=[
         obj("Congratulations", components=[rect((0.5, 0.62), (0, 0), (900, 220)),
-                                           comp("Image", {"color": [1, 0.8, 0.2, 1]})],
+                                           comp("Image", {"color": [1, 0.8, 0.2, 1],
+                                                          "shape": "Rounded"})],
             children=[text("Label", "Level Complete!", (0.5, 0.5), (0, 0), (880, 200), 76,
                            color=(0.2, 0.1, 0))]),
         text("TapToContinue", "Tap to continue", (0.5, 0.35), (0, 0), (800, 100), 48),
     ])
+    # Above the upgrade tiles, so that a short landscape screen keeps the two apart.
     swipe = obj("SwipeToMove", id="swipe", components=[
-        rect((0.5, 0.3), (0, 0), (760, 110)),
-        comp("Image", {"color": [0, 0, 0, 0.35]}),
+        rect((0.5, 0), (0, 650), (760, 110)),
+        comp("Image", {"color": [0, 0, 0, 0.45], "shape": "Rounded"}),
     ], children=[text("Label", "Swipe to steer, tap to start", (0.5, 0.5), (0, 0), (740, 100), 44)])
     progress = obj("Progress", id="progress", components=[
         rect((0.5, 1), (0, -170), (720, 34)),
@@ -515,11 +624,13 @@ def hud():
     level_label = obj("LevelLabel", id="levelLabel", components=[
         rect((0.5, 1), (0, -80), (500, 90)), comp("Text", {"text": "Level", "fontSize": 56,
                                                           "color": [1, 1, 1, 1]})])
-    money_label = obj("MoneyLabel", id="moneyLabel", components=[
-        rect((1, 1), (-40, -80), (320, 80), (1, 0.5)),
-        comp("Text", {"text": "0", "fontSize": 48, "color": [1, 0.85, 0.2, 1]})])
-    return obj("HUD", components=[comp("UIManager", ui_fields)],
-               children=[level_label, money_label, progress, swipe] + toasts + buttons +
+    # Authored for a 1080 x 1920 portrait phone; on other screens the scale follows the width
+    # and the height alike, and the menus stretch over the whole screen.
+    canvas = comp("CanvasScaler", {"referenceResolution": [1080, 1920],
+                                   "screenMatchMode": "MatchWidthOrHeight",
+                                   "matchWidthOrHeight": 0.5})
+    return obj("HUD", components=[canvas, comp("UIManager", ui_fields)],
+               children=[level_label, money_panel(), progress, swipe] + toasts + buttons +
                [failed, success])
 
 
@@ -558,12 +669,56 @@ def police_car():
         shape("Body", "Box", (0, 0.65, 0), (1.8, 0.7, 4.0), (0.95, 0.95, 0.95)),
         shape("Doors", "Box", (0, 0.7, 0), (1.82, 0.3, 1.6), (0.05, 0.05, 0.2)),
         shape("Cabin", "Box", (0, 1.25, -0.3), (1.6, 0.55, 2.0), (0.1, 0.1, 0.15)),
-        obj("LightBar", children=lamps),
+        convoy_light_bar(lamps),
         obj("Searchlight", position=(0.8, 1.6, 0.9), scale=(0.25, 0.25, 0.35), components=[
             comp("MeshRenderer", {"shape": "Cylinder", "color": [1, 1, 0.9, 1],
                                   "sharedMaterial": "materials/spotlight.json"}),
             comp("PoliceSpotlight")]),
-    ] + wheels(0.85, 1.35))
+    ] + wheels(0.85, 1.35) + [
+        d for d in car_details(4.0, 1.8, -0.3, (1.6, 0.55, 2.0), 0, police=True)
+        if d["name"] != "Stripe"])
+
+
+def convoy_light_bar(lamps):
+    """The police vehicle's lamps ride on the roof of the guard leading the convoy, so that key F
+    shows them turning while the convoy drives; the siren stays with the vehicle."""
+    return obj("LightBar", components=[comp("RoofMount", {"offset": [0, -0.1, -0.3]})],
+               children=lamps)
+
+
+# ---------------------------------------------------------------------------------------------
+# How the street looks: shapes and patterns that no game rule reads.
+
+def street_dressing(street, road_len):
+    """Windows on the buildings, paving from the sidewalks to well behind the buildings' feet,
+    and solid lines along the road's edges. Returns the shapes to add to the street."""
+    for o in street:
+        if o["name"].startswith("Building"):
+            o["components"][0]["fields"]["pattern"] = "Windows"
+    z = road_len / 2 - 20
+    out = []
+    for side, label in ((-1, "L"), (1, "R")):
+        out.append(shape(f"Paving{label}", "Box", (side * (ROAD_HALF + SIDEWALK + 20), 0.05, z),
+                         (40, 0.2, road_len + 80), (0.5, 0.5, 0.48)))
+        out.append(shape(f"EdgeLine{label}", "Box", (side * (ROAD_HALF - 0.45), 0.005, z),
+                         (0.2, 0.02, road_len), (0.95, 0.95, 0.9)))
+    return out
+
+
+def dress_finish(objects):
+    """The finish: a chequered line under an arch of two pillars and a chequered banner."""
+    finish = next(o for o in objects if o["name"] == "Finish")
+    for part in finish["children"]:
+        fields = part["components"][0]["fields"]
+        if part["name"] in ("Line", "Banner"):
+            fields["pattern"] = "Checker"
+            fields["color"] = [1, 1, 1, 1]
+        if part["name"].startswith("Post"):
+            fields["shape"] = "Cylinder"
+            fields["color"] = [0.85, 0.1, 0.15, 1]
+            part["transform"]["scale"] = [0.7, 2.5, 0.7]
+    finish["children"].append(shape("ArchTop", "Box", (0, 5.85, 0),
+                                    (2 * ROAD_HALF + 2.2, 0.5, 0.6), (0.85, 0.1, 0.15)))
 
 
 # ---------------------------------------------------------------------------------------------
@@ -658,12 +813,12 @@ def level_scene(index, p):
             comp("ParticleEffect", {"playOnAwake": False, "looping": True, "duration": 2,
                                     "emissionRate": 60, "lifetime": 2.5, "startSpeed": 6,
                                     "spreadAngle": 35, "maxParticles": 300,
-                                    "stopAction": "None"})]),
+                                    "stopAction": "None", **CONFETTI_LOOK})]),
         obj("ConfettiRight", position=(5, 3, finish_z + 12), active=False, components=[
             comp("ParticleEffect", {"playOnAwake": False, "looping": True, "duration": 2,
                                     "emissionRate": 60, "lifetime": 2.5, "startSpeed": 6,
                                     "spreadAngle": 35, "maxParticles": 300,
-                                    "stopAction": "None"})]),
+                                    "stopAction": "None", **CONFETTI_LOOK})]),
     ]))
     objects.append(obj("MainCamera", tag="MainCamera", position=(0, 6, -11), rotation=(18, 0, 0),
                        components=[
@@ -704,7 +859,7 @@ def level_scene(index, p):
     for k in range(int(length // 20)):
         street.append(shape(f"LaneMark{k}", "Box", (0, 0.01, 10 + k * 20), (0.25, 0.02, 6),
                             (0.95, 0.95, 0.9)))
-    objects.append(obj("Street", children=street))
+    objects.append(obj("Street", children=street + street_dressing(street, road_len)))
     objects.append(street_edges(-20.0, road_len - 20))
 
     # The convoy: the president and its guards in their starting slots.
@@ -825,6 +980,7 @@ def level_scene(index, p):
         obj(f"Point{i + 1}", position=pt) for i, pt in enumerate(way)]))
     objects.append(shape("Podium", "Box", (5.2, 0.1, finish_z + 30), (6, 0.2, 4),
                          (0.75, 0.1, 0.15)))
+    dress_finish(objects)
 
     stats = dict(length=length, protestors=len(protestors), walls=len(walls), money=len(money),
                  areas=len(areas), guards=p["guards"])

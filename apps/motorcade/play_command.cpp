@@ -95,8 +95,15 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
           ->check(WholeNumber(1, kMostFrames));
   play->add_option("--screenshot", options->screenshot, "Write the last frame as a PNG file")
       ->needs(frames);
-  play->add_flag("--autopilot", options->autopilot,
-                 "A program plays instead of the person at the window");
+  CLI::Option* autopilot = play->add_flag("--autopilot", options->autopilot,
+                                          "A program plays instead of the person at the window");
+  play->add_option("--input", options->input,
+                   "Play the frames of a recorded input file (motorcade run --record) instead of "
+                   "the person at the window")
+      ->check(CLI::ExistingFile)
+      ->excludes(autopilot);
+  play->add_flag("--lights", options->lights,
+                 "Switch the police lights on at the start, as one tap of key F does");
   play->get_option("--size")->check(PixelSize(kSmallestSide, kLargestSide));
   play->callback([options, &exitCode] { exitCode = Play(*options); });
 }

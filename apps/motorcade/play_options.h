@@ -13,10 +13,12 @@ struct PlayOptions {
   std::string content;
   std::string dataDir;
   bool fullscreen = false;
-  std::string size = "1280x720";
+  std::string size = "540x960";  // portrait 9:16, as a phone holds it
   std::string screenshot;
   int frames = 0;
   bool autopilot = false;
+  std::string input;    // a recorded run's input file to play instead of the person
+  bool lights = false;  // tap key F at the start: the police lights turn
   bool sound = true;
 };
 

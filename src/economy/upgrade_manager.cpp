@@ -30,6 +30,10 @@ constexpr const char* kGuardKey = "Up_GuardLevel";
 constexpr const char* kPresidentKey = "Up_PresidentLevel";
 constexpr const char* kMoneyKey = "Up_MoneyLevel";
 
+// The price of a tile the wallet can pay reads white; one it cannot, red.
+constexpr Color kAffordablePrice{1, 1, 1, 1};
+constexpr Color kUnaffordablePrice{1, 0.32f, 0.28f, 1};
+
 KeyValueStore& Store() {
   return Engine::Current().store();
 }
@@ -292,12 +296,19 @@ void UpgradeManager::RefreshButton(const Ref<Image>& image, Upgrades upgrade) {
   Button* button = ButtonOf(image);
   if (!offer.maxed) {
     // Only ever disabled: while the panel shows, the wallet can only shrink.
-    if (money < static_cast<float>(offer.price) && button != nullptr) button->interactable = false;
+    const bool affordable = money >= static_cast<float>(offer.price);
+    if (!affordable && button != nullptr) button->interactable = false;
     if (value != nullptr) value->text = valueText;
-    if (price != nullptr) price->text = std::to_string(offer.price);
+    if (price != nullptr) {
+      price->text = std::to_string(offer.price);
+      price->color = affordable ? kAffordablePrice : kUnaffordablePrice;
+    }
   } else {
     if (button != nullptr) button->interactable = false;
     if (value != nullptr) value->text = maxedText;
+    // No price left to show: its plate goes too.
+    if (Image* plate = price != nullptr ? price->GetComponent<Image>() : nullptr)
+      plate->SetEnabled(false);
   }
 }
 

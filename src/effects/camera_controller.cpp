@@ -17,9 +17,13 @@ President* HubPresident() {
   return hub != nullptr ? hub->president.get() : nullptr;
 }
 
-// Fixed viewpoint of the overview, relative to the president's car: beside it and behind it.
-constexpr Vec3 kOverviewOffset{2.5f, 1.5f, -3.25f};
-constexpr float kOverviewHeading = -60;    // degrees, absolute
+// Fixed viewpoint of the overview while the player shops, relative to the president's car:
+// behind it on the right and above its roof, far enough back that the whole car shows on a
+// portrait screen, looking down at it across the rear quarter (the guard on its right stands
+// beyond it, not in front of the camera).
+constexpr Vec3 kOverviewOffset{7.0f, 3.6f, -7.6f};
+constexpr float kOverviewHeading = -46;    // degrees, absolute
+constexpr float kOverviewPitch = 15;       // degrees down
 constexpr float kOverviewWait = 1.5f;      // seconds before the overview starts easing
 constexpr float kOverviewEase = 5;         // share of the remaining distance per second
 constexpr float kOverviewTurn = 3;         // lerp factor per second
@@ -42,7 +46,7 @@ Sequence CameraController::LookPresident() {
   President* president = HubPresident();
   if (president == nullptr) co_return;
   const Vec3 goPos = president->transform().position() + kOverviewOffset;
-  const Quat overview = Quat::Euler(0, kOverviewHeading, 0);
+  const Quat overview = Quat::Euler(kOverviewPitch, kOverviewHeading, 0);
   co_await WaitSeconds{kOverviewWait};
 
   Transform& rig = transform();

@@ -3,6 +3,7 @@
 #include "effects/camera_controller.h"
 #include "effects/light_manager.h"
 #include "effects/particle_manager.h"
+#include "effects/roof_mount.h"
 #include "effects/sound_effects.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component_registry.h"
@@ -27,6 +28,7 @@ void RegisterEffectsComponents(ComponentRegistry& registry) {
       .Field("PS_Confetti_1", &ParticleManager::PS_Confetti_1)
       .Field("PS_Confetti_2", &ParticleManager::PS_Confetti_2)
       .Field("PSList_ProtestorBlood", &ParticleManager::PSList_ProtestorBlood);
+  registry.Add<RoofMount>("RoofMount").Field("offset", &RoofMount::offset);
   registry.Add<LightManager>("LightManager")
       .Field("LightList", &LightManager::LightList)
       .Field("rotationsPerMinute", &LightManager::rotationsPerMinute)

@@ -9,6 +9,7 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_scaler.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -20,14 +21,19 @@ namespace motorcade {
 void RegisterPresentationComponents(ComponentRegistry& registry) {
   registry.Add<RectTransform>("RectTransform")
       .Field("anchor", &RectTransform::anchor)
+      .Field("anchorMax", &RectTransform::anchorMax)
       .Field("anchoredPosition", &RectTransform::anchoredPosition)
       .Field("size", &RectTransform::size)
       .Field("pivot", &RectTransform::pivot);
+  registry.Add<CanvasScaler>("CanvasScaler")
+      .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
   registry.Add<Text>("Text")
       .Field("text", &Text::text)
       .Field("color", &Text::color)
       .Field("fontSize", &Text::fontSize);
-  registry.Add<Image>("Image").Field("color", &Image::color);
+  registry.Add<Image>("Image").Field("color", &Image::color).Field("shape", &Image::shape);
   registry.Add<Slider>("Slider")
       .Field("minValue", &Slider::min_)
       .Field("maxValue", &Slider::max_)
@@ -58,7 +64,13 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
       .Field("startSpeed", &ParticleEffect::startSpeed)
       .Field("spreadAngle", &ParticleEffect::spreadAngle)
       .Field("maxParticles", &ParticleEffect::maxParticles)
-      .Field("stopAction", &ParticleEffect::stopAction);
+      .Field("stopAction", &ParticleEffect::stopAction)
+      .Field("startColor", &ParticleEffect::startColor)
+      .Field("endColor", &ParticleEffect::endColor)
+      .Field("palette", &ParticleEffect::palette)
+      .Field("startSize", &ParticleEffect::startSize)
+      .Field("endSize", &ParticleEffect::endSize)
+      .Field("gravity", &ParticleEffect::gravity);
 
   registry.Add<AudioSource>("AudioSource")
       .Field("clip", &AudioSource::clip)
@@ -81,6 +93,7 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
   registry.Add<MeshRenderer>("MeshRenderer")
       .Field("shape", &MeshRenderer::shape)
       .Field("color", &MeshRenderer::color)
+      .Field("pattern", &MeshRenderer::pattern)
       .Field("sharedMaterial", &MeshRenderer::sharedMaterial);
 }
 

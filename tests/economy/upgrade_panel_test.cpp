@@ -31,13 +31,22 @@ TEST(UpgradePanel, FreshInstallShowsRowZeroOfEveryTable) {
   EXPECT_EQ(level.hud->moneyCount->text, "0");
 }
 
-TEST(UpgradePanel, AButtonStaysEnabledAtExactlyItsPrice) {
+TEST(UpgradePanel, AButtonStaysEnabledAtExactlyItsPriceAndItsPriceReadsWhiteOrRed) {
   ConvoyLevel level(Wallet(30));
   level.StartLevel();
   EXPECT_TRUE(level.guardButton.button->interactable);       // price 30
   EXPECT_TRUE(level.money.button->interactable);             // price 20
   EXPECT_FALSE(level.presidentButton.button->interactable);  // price 40
   EXPECT_FALSE(level.speed.button->interactable);            // price 50
+  for (const auto* b : {&level.speed, &level.guardButton, &level.presidentButton, &level.money}) {
+    SCOPED_TRACE(b->image->gameObject().name());
+    const Color c = b->price->color;
+    if (b->button->interactable) {
+      EXPECT_TRUE(c.r == 1 && c.g == 1 && c.b == 1 && c.a == 1) << "affordable: white";
+    } else {
+      EXPECT_TRUE(c.r > 0.9f && c.g < 0.5f && c.b < 0.5f && c.a == 1) << "short: red";
+    }
+  }
 }
 
 TEST(UpgradePanel, MaxedButtonsReadMaxAndKeepTheirPriceLabel) {

@@ -146,8 +146,8 @@ TEST_F(CameraRigTest, FollowStepWaitsForMovingFocusedAndIntactPresident) {
 TEST_F(CameraRigTest, OverviewEasesTowardsItsViewpointAndEndsAtTheFirstArrival) {
   const Vec3 start{0, 5, -10};
   Build({0, 0, 0}, start);
-  const Vec3 goPos{2.5f, 1.5f, -3.25f};
-  const Quat overview = Quat::Euler(0, -60, 0);
+  const Vec3 goPos{7.0f, 3.6f, -7.6f};
+  const Quat overview = Quat::Euler(15, -46, 0);
   const double firstFrame = world->engine().time().time();
 
   // Nothing moves during the 1.5 s wait.
@@ -178,7 +178,7 @@ TEST_F(CameraRigTest, OverviewLeavesTheCameraAloneAfterAPressOrWhenAlreadyThere)
   };
   const Case cases[] = {
       {"first press during the wait", {0, 5, -10}, true},
-      {"already within 0.05 of the viewpoint", {2.5f, 1.5f, -3.22f}, false},
+      {"already within 0.05 of the viewpoint", {7.0f, 3.6f, -7.57f}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

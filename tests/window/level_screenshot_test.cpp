@@ -22,7 +22,6 @@
 #include "engine/physics/collider.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
-#include "support/temp_folder.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/window/frame_input_source.h"
 #include "engine/window/game_window.h"
@@ -30,6 +29,7 @@
 #include "flow/game_manager.h"
 #include "session/autopilot.h"
 #include "session/game_session.h"
+#include "support/temp_folder.h"
 #include "vehicles/guard.h"
 #include "vehicles/president.h"
 #include "window/display.h"
@@ -114,7 +114,7 @@ bool IsGuardBlue(const Hsv& p) {
 bool IsGrey(const Hsv& p) {
   return p.s < 0.25f;
 }
-// The money label's gold text.
+// The wallet's gold coin.
 bool IsGold(const Hsv& p) {
   return p.h >= 35 && p.h <= 60 && p.s > 0.5f && p.v > 0.6f;
 }
@@ -338,18 +338,25 @@ TEST_F(LevelScreenshotTest, LastFrameShowsTheRoadTheConvoyAndTheMoneyLabel) {
   }
   EXPECT_GE(guards, 3) << "the convoy should keep its three guards for the first seconds";
 
-  // The HUD's money label: gold glyphs inside its rectangle as the engine lays it out for the
-  // window. Catches a HUD that is not drawn, and one not scaled to the window (the label would
-  // sit off the screen or elsewhere).
-  const GameObject* label = session_->engine().scene().Find("MoneyLabel");
-  ASSERT_NE(label, nullptr);
-  const ScreenRect rect = label->GetComponent<RectTransform>()->screenRect();
-  int gold = 0;
-  for (int y = static_cast<int>(rect.min.y); y < static_cast<int>(rect.max().y); ++y)
-    for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.max().x); ++x)
-      gold += IsGold(ToHsv(shot.At(x, y))) ? 1 : 0;
-  EXPECT_GT(gold, 15) << "no money label in " << rect.min.x << "," << rect.min.y << " "
-                      << rect.size.x << "x" << rect.size.y;
+  // The HUD's wallet: a gold coin and white figures on a dark plate, each inside its rectangle
+  // as the engine lays it out for the window. Catches a HUD that is not drawn, and one not scaled
+  // to the window (the widgets would sit off the screen or elsewhere).
+  const auto pixelsOf = [&](const char* name, auto pass) {
+    const GameObject* object = session_->engine().scene().Find(name);
+    EXPECT_NE(object, nullptr) << name;
+    if (object == nullptr) return 0;
+    const ScreenRect rect = object->GetComponent<RectTransform>()->screenRect();
+    int n = 0;
+    for (int y = static_cast<int>(rect.min.y); y < static_cast<int>(rect.max().y); ++y)
+      for (int x = static_cast<int>(rect.min.x); x < static_cast<int>(rect.max().x); ++x)
+        n += pass(ToHsv(shot.At(x, y))) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(pixelsOf("Coin", IsGold), 200) << "no coin in the wallet";
+  EXPECT_GT(pixelsOf("MoneyLabel", [](const Hsv& p) { return p.s < 0.15f && p.v > 0.9f; }), 15)
+      << "no white figures in the wallet";
+  EXPECT_GT(pixelsOf("MoneyLabel", [](const Hsv& p) { return p.v < 0.2f; }), 500)
+      << "no dark plate behind the figures";
 }
 
 TEST_F(LevelScreenshotTest, PictureFollowsTheDriveAfterTheFirstPress) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,22 +19,44 @@
 #include "play_options.h"
 #include "session/autopilot.h"
 #include "session/game_session.h"
+#include "session/input_record.h"
+#include "session/recorded_input.h"
 
 namespace motorcade {
 namespace {
 
-// The autopilot of the headless runner, playing at the window. Escape still leaves.
-class AutopilotPlayer final : public FrameInputSource {
+// A player of the headless runner (the autopilot, a recorded run) playing at the window. Escape
+// still leaves.
+class HeadlessPlayer final : public FrameInputSource {
  public:
+  explicit HeadlessPlayer(std::unique_ptr<InputSource> source) : source_(std::move(source)) {}
   FrameInput Next(Engine& engine, const FrameInput& window) override {
-    FrameInput input = autopilot_.Next(engine);
+    FrameInput input = source_->Next(engine);
     input.keysPressed.insert(input.keysPressed.end(), window.keysPressed.begin(),
                              window.keysPressed.end());
     return input;
   }
 
  private:
-  Autopilot autopilot_{Autopilot::Options{}};
+  std::unique_ptr<InputSource> source_;
+};
+
+// Taps key F in the first frames, as a player switching the police lights on, then passes the
+// player's input on.
+class LightsOnAtStart final : public FrameInputSource {
+ public:
+  explicit LightsOnAtStart(FrameInputSource& player) : player_(player) {}
+  FrameInput Next(Engine& engine, const FrameInput& window) override {
+    FrameInput input = player_.Next(engine, window);
+    if (frame_ == 1) input.keysPressed.push_back(Key::F);
+    if (frame_ == 2) input.keysReleased.push_back(Key::F);
+    ++frame_;
+    return input;
+  }
+
+ private:
+  FrameInputSource& player_;
+  int frame_ = 0;
 };
 
 std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
@@ -59,6 +82,9 @@ int Play(const PlayOptions& options) {
     std::cerr << "motorcade play: --size expects WIDTHxHEIGHT in pixels, such as 1280x720\n";
     return kExitBadArguments;
   }
+  // A recorded run is read first, so that a file that cannot be read opens no window.
+  std::optional<InputRecord> recorded;
+  if (!options.input.empty()) recorded = ReadInputRecord(options.input);
   ContentChecks contract;
   AddAuthoringContract(contract);
   SessionOptions sessionOptions;
@@ -83,9 +109,17 @@ int Play(const PlayOptions& options) {
     std::cerr << "motorcade play: sound is off (" << window.soundProblem() << ")\n";
 
   WindowPlayer person;
-  AutopilotPlayer autopilot;
-  FrameInputSource& player = options.autopilot ? static_cast<FrameInputSource&>(autopilot)
-                                               : static_cast<FrameInputSource&>(person);
+  std::unique_ptr<HeadlessPlayer> headless;
+  if (recorded) {
+    headless = std::make_unique<HeadlessPlayer>(
+        std::make_unique<RecordedInput>(std::move(recorded->frames)));
+  } else if (options.autopilot) {
+    headless = std::make_unique<HeadlessPlayer>(std::make_unique<Autopilot>(Autopilot::Options{}));
+  }
+  FrameInputSource& chosen =
+      headless ? static_cast<FrameInputSource&>(*headless) : static_cast<FrameInputSource&>(person);
+  LightsOnAtStart lightsOn(chosen);
+  FrameInputSource& player = options.lights ? lightsOn : chosen;
 
   // Counted runs step a fixed 1/60 s, so the same options give the same frames; a person's
   // run follows the clock, with long stalls cut to a tenth of a second.
@@ -139,6 +173,9 @@ extern "C" __attribute__((visibility("default"))) int motorcade_play(
     const motorcade::PlayOptions& options) {
   try {
     return motorcade::Play(options);
+  } catch (const motorcade::RecordError& e) {
+    std::cerr << "motorcade play: " << e.what() << "\n";
+    return motorcade::kExitBadArguments;
   } catch (const motorcade::WindowError& e) {
     std::cerr << "motorcade play: " << e.what() << "\n";
     return motorcade::kExitNoWindow;

@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -221,6 +222,24 @@ struct FieldCodec<std::vector<T>> {
     nlohmann::json a = nlohmann::json::array();
     for (const auto& item : items) a.push_back(FieldCodec<T>::Write(item));
     return a;
+  }
+};
+
+// A value that may be left out: null (or no field) reads as none.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+  static std::string TypeName() { return FieldCodec<T>::TypeName() + " or null"; }
+  static void Read(const nlohmann::json& v, std::optional<T>& out, FieldReader& r) {
+    if (v.is_null()) {
+      out.reset();
+      return;
+    }
+    T value{};
+    FieldCodec<T>::Read(v, value, r);
+    out = std::move(value);
+  }
+  static nlohmann::json Write(const std::optional<T>& v) {
+    return v ? FieldCodec<T>::Write(*v) : nlohmann::json();
   }
 };
 

@@ -48,6 +48,7 @@ bool ParticleEffect::IsAlive(bool withChildren) const {
 void ParticleEffect::Simulate(float dt) {
   for (Particle& p : particles_) {
     p.age += dt;
+    p.velocity.y -= gravity * dt;
     p.position += p.velocity * dt;
   }
   std::erase_if(particles_, [this](const Particle& p) { return p.age >= lifetime; });
@@ -79,7 +80,27 @@ void ParticleEffect::Emit() {
   const float phi = random_.Range(0.0f, 2.0f * std::numbers::pi_v<float>);
   const Vec3 local{sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi)};
   const Vec3 direction = transform().rotation() * local;
-  particles_.push_back({transform().position(), direction * startSpeed, 0.0f});
+  Color tint = startColor;
+  if (!palette.empty()) {
+    tint = palette[static_cast<std::size_t>(random_.Range(0, static_cast<int>(palette.size())))];
+  }
+  particles_.push_back({transform().position(), direction * startSpeed, 0.0f, tint});
+}
+
+Color ParticleEffect::ColorOf(const Particle& p) const {
+  const float t = std::clamp(p.age / std::max(lifetime, 1e-3f), 0.0f, 1.0f);
+  const Color& a = p.tint;
+  // A palette colours the particle for its whole life; endColor then gives only the fade.
+  const Color b = palette.empty() ? endColor : Color{a.r, a.g, a.b, endColor.a};
+  // The opacity changes slowly at first and fast at the end, so a burst reads at full strength
+  // before it fades.
+  return {std::lerp(a.r, b.r, t), std::lerp(a.g, b.g, t), std::lerp(a.b, b.b, t),
+          std::lerp(a.a, b.a, t * t)};
+}
+
+float ParticleEffect::SizeOf(const Particle& p) const {
+  const float t = std::clamp(p.age / std::max(lifetime, 1e-3f), 0.0f, 1.0f);
+  return std::max(std::lerp(startSize, endSize, t), 0.0f);
 }
 
 void ParticleEffect::ApplyStopAction() {

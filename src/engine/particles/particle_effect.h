@@ -4,6 +4,7 @@
 
 #include "engine/core/field_codec.h"
 #include "engine/core/random.h"
+#include "engine/math/color.h"
 #include "engine/math/vec.h"
 #include "engine/scene/component.h"
 
@@ -22,6 +23,7 @@ struct Particle {
   Vec3 position;  // world units
   Vec3 velocity;  // world units per second
   float age = 0;  // seconds since it was emitted
+  Color tint;     // its colour at birth: startColor, or one of the palette's
 };
 
 // An emitter of short-lived particles, simulated headless at the end of each frame while its
@@ -40,6 +42,20 @@ class ParticleEffect : public Component {
   float spreadAngle = 25;      // degrees between the object's up axis and the widest particle
   int32_t maxParticles = 100;  // live particles at most (positions kept for drawing)
   ParticleStopAction stopAction = ParticleStopAction::None;
+  // How a particle looks: its colour runs from its birth colour to endColor's over its life,
+  // the opacity with the square of the share of life gone (an endColor of alpha 0 fades it out,
+  // late rather than early); its size runs from startSize to endSize. With a palette, each particle
+  // is born in one of its colours, picked at random.
+  Color startColor{1, 1, 1, 1};
+  Color endColor{1, 1, 1, 0};
+  std::vector<Color> palette;
+  float startSize = 0.3f;  // world units across
+  float endSize = 0.3f;    // world units across
+  float gravity = 0;       // world units per second squared, pulling particles down
+
+  // The colour and the size of `p` at its age, as the window draws it.
+  [[nodiscard]] Color ColorOf(const Particle& p) const;
+  [[nodiscard]] float SizeOf(const Particle& p) const;
 
   void Play(bool withChildren = true);
   void Stop(bool withChildren = true);

@@ -19,11 +19,23 @@ struct EnumNames<PrimitiveShape> {
   static constexpr int count = 5;
 };
 
+// A pattern the window paints over a shape's colour, in world units so that it does not stretch
+// with the object's scale: lit and dark windows up a building's walls above the ground floor,
+// or black and white chequers (a finish line).
+enum class SurfacePattern { None, Windows, Checker };
+
+template <>
+struct EnumNames<SurfacePattern> {
+  static constexpr const char* const names[] = {"None", "Windows", "Checker"};
+  static constexpr int count = 3;
+};
+
 // A visible shape of the 3D view, drawn while the component is enabled and its object active.
 class MeshRenderer : public Component {
  public:
   PrimitiveShape shape = PrimitiveShape::Box;
   Color color;  // 0..1; the drawn colour is this times the material's colour
+  SurfacePattern pattern = SurfacePattern::None;
   std::shared_ptr<Material> sharedMaterial;  // may be shared with other renderers, or none
 
   // This renderer's own material: on first use a copy of the shared one (or a fresh one) that

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -31,8 +32,13 @@ constexpr std::array<int, 18> kFontSteps = {10, 12, 14, 16, 18, 20, 24, 28,  32,
 constexpr ImWchar kGlyphRanges[] = {0x0020, 0x00FF, 0x2010, 0x205E, 0x20A0,
                                     0x20CF, 0x2190, 0x21FF, 0};
 
-// The tint of a button that cannot be pressed, over its own image.
-constexpr Color kDisabledTint{0.78f, 0.78f, 0.78f, 0.5f};
+// A button that cannot be pressed shows its own images in a dark grey of their brightness, so
+// it reads as switched off beside the coloured ones whatever its colour.
+Color Greyed(Color c) {
+  const float luma = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+  const float grey = 0.22f + 0.25f * luma;
+  return {grey, grey, grey, c.a};
+}
 // A slider without the background and fill children draws its own bar in these colours.
 constexpr Color kTrackColor{0.15f, 0.15f, 0.15f, 0.8f};
 constexpr Color kBarColor{0.95f, 0.95f, 0.95f, 1.0f};
@@ -40,10 +46,6 @@ constexpr Color kBarColor{0.95f, 0.95f, 0.95f, 1.0f};
 ImU32 ToImColor(Color c) {
   auto channel = [](float v) { return std::clamp(v, 0.0f, 1.0f); };
   return ImGui::GetColorU32(ImVec4(channel(c.r), channel(c.g), channel(c.b), channel(c.a)));
-}
-
-Color Tint(Color c, Color by) {
-  return {c.r * by.r, c.g * by.g, c.b * by.b, c.a * by.a};
 }
 
 // The highest object of a widget tree: its parent has no rectangle.
@@ -59,6 +61,38 @@ bool FollowsWorldObject(const GameObject& top) {
     if (t->gameObject().GetComponentInChildren<MeshRenderer>() != nullptr) return true;
   }
   return false;
+}
+
+// Reference pixels to screen pixels for a text: its widget's canvas scale.
+float TextScale(const Text& text, Vec2 screenSize) {
+  const auto* rect = text.GetComponent<RectTransform>();
+  return rect != nullptr ? rect->ScaleFor(screenSize) : RectTransform::ScaleFactor(screenSize);
+}
+
+void FillShape(ImDrawList& list, ImageShape shape, ImVec2 topLeft, ImVec2 bottomRight, ImU32 c) {
+  const float w = bottomRight.x - topLeft.x;
+  const float h = bottomRight.y - topLeft.y;
+  switch (shape) {
+    case ImageShape::Rectangle:
+      list.AddRectFilled(topLeft, bottomRight, c);
+      return;
+    case ImageShape::Rounded:
+      list.AddRectFilled(topLeft, bottomRight, c, 0.2f * std::min(w, h));
+      return;
+    case ImageShape::Ellipse: {
+      // A circle scaled to the rectangle: points on the unit circle stretched per axis.
+      constexpr int kSegments = 40;
+      const ImVec2 centre((topLeft.x + bottomRight.x) * 0.5f, (topLeft.y + bottomRight.y) * 0.5f);
+      list.PathClear();
+      for (int i = 0; i < kSegments; ++i) {
+        const float a = 6.2831853f * static_cast<float>(i) / kSegments;
+        list.PathLineTo(
+            ImVec2(centre.x + 0.5f * w * std::cos(a), centre.y + 0.5f * h * std::sin(a)));
+      }
+      list.PathFillConvex(c);
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -104,10 +138,9 @@ ImFont* HudRenderer::FontFor(float pixels) const {
 }
 
 void HudRenderer::LoadFontSteps(const Scene& scene, Vec2 screenSize) {
-  const float scale = RectTransform::ScaleFactor(screenSize);
   std::vector<int> missing;
   for (const Text* text : scene.FindObjectsOfType<Text>()) {
-    const int step = FontStep(static_cast<float>(text->fontSize) * scale);
+    const int step = FontStep(static_cast<float>(text->fontSize) * TextScale(*text, screenSize));
     if (!fonts_.contains(step) && std::find(missing.begin(), missing.end(), step) == missing.end())
       missing.push_back(step);
   }
@@ -173,8 +206,8 @@ void HudRenderer::DrawObject(const GameObject& object, Layout& layout, Vec2 offs
     const bool dimmed = button != nullptr && button->isActiveAndEnabled() && !button->interactable;
     for (const Image* image : object.GetComponents<Image>()) {
       if (!image->enabled()) continue;
-      const Color c = dimmed ? Tint(image->color, kDisabledTint) : image->color;
-      if (c.a > 0) drawList_->AddRectFilled(topLeft, bottomRight, ToImColor(c));
+      const Color c = dimmed ? Greyed(image->color) : image->color;
+      if (c.a > 0) FillShape(*drawList_, image->shape, topLeft, bottomRight, ToImColor(c));
     }
     slider = object.GetComponent<Slider>();
     if (slider != nullptr && object.transform().childCount() < 2) {
@@ -188,7 +221,7 @@ void HudRenderer::DrawObject(const GameObject& object, Layout& layout, Vec2 offs
     for (const Text* text : object.GetComponents<Text>()) {
       if (!text->enabled() || text->text.empty() || text->color.a <= 0) continue;
       DrawText(text->text, text->color,
-               static_cast<float>(text->fontSize) * RectTransform::ScaleFactor(layout.screenSize),
+               static_cast<float>(text->fontSize) * TextScale(*text, layout.screenSize),
                {topLeft.x, topLeft.y}, {bottomRight.x, bottomRight.y});
     }
   }

@@ -110,4 +110,15 @@ PrimitiveMesh BuildPrimitiveMesh(PrimitiveShape shape) {
   return Lathe(profile);
 }
 
+PrimitiveMesh BuildBeamCone() {
+  PrimitiveMesh mesh;
+  mesh.vertices.push_back({{0, 0, 0}, {0, 0, -1}});
+  for (int s = 0; s <= kSegments; ++s) {
+    const float a = 2 * std::numbers::pi_v<float> * static_cast<float>(s) / kSegments;
+    mesh.vertices.push_back({{std::cos(a), std::sin(a), 1}, {std::cos(a), std::sin(a), 0}});
+  }
+  for (uint32_t s = 1; s <= kSegments; ++s) mesh.indices.insert(mesh.indices.end(), {0, s, s + 1});
+  return mesh;
+}
+
 }  // namespace motorcade

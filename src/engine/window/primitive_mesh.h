@@ -18,5 +18,8 @@ struct PrimitiveMesh {
 };
 
 [[nodiscard]] PrimitiveMesh BuildPrimitiveMesh(PrimitiveShape shape);
+// An open cone with its apex at the origin, opening along +z to radius 1 at z = 1 (a light's
+// beam, scaled to its length and width).
+[[nodiscard]] PrimitiveMesh BuildBeamCone();
 
 }  // namespace motorcade

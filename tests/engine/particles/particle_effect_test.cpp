@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "engine/core/engine.h"
 #include "engine/scene/scene.h"
 
@@ -109,6 +112,66 @@ TEST_F(ParticleEffectTest, ParticlesAreBoundedAndFlyFromTheObject) {
     EXPECT_NEAR(p.position.y, 2 + 2 * p.age, 1e-4);
     EXPECT_NEAR(p.position.z, 3, 1e-4);
   }
+}
+
+TEST_F(ParticleEffectTest, ColourAndSizeRunFromBirthToDeathAndGravityPullsDown) {
+  Build(true, ParticleStopAction::None);
+  effect->startColor = {1, 0, 0, 1};
+  effect->endColor = {0, 0, 1, 0};
+  effect->startSize = 0.2f;
+  effect->endSize = 1.0f;
+  effect->lifetime = 1;
+  Particle p{{}, {}, 0, effect->startColor};
+  struct Case {
+    float age, r, b, a, size;
+  };
+  // The hue runs with the age, the opacity with its square.
+  for (const Case& c : {Case{0, 1, 0, 1, 0.2f}, Case{0.5f, 0.5f, 0.5f, 0.75f, 0.6f},
+                        Case{1, 0, 1, 0, 1}, Case{3, 0, 1, 0, 1}}) {
+    p.age = c.age;
+    const Color got = effect->ColorOf(p);
+    EXPECT_NEAR(got.r, c.r, 1e-5) << "age " << c.age;
+    EXPECT_NEAR(got.b, c.b, 1e-5) << "age " << c.age;
+    EXPECT_NEAR(got.a, c.a, 1e-5) << "age " << c.age;
+    EXPECT_NEAR(effect->SizeOf(p), c.size, 1e-5) << "age " << c.age;
+  }
+
+  effect->emissionRate = 1000;
+  effect->startSpeed = 0;
+  effect->gravity = 10;
+  RunUntil([] { return false; }, 4);
+  ASSERT_FALSE(effect->particles().empty());
+  for (const Particle& q : effect->particles()) {
+    if (q.age > 0) {
+      EXPECT_LT(q.velocity.y, 0) << "age " << q.age;
+    }
+    EXPECT_LE(q.position.y, 0);
+  }
+}
+
+TEST_F(ParticleEffectTest, APaletteGivesEachParticleOneOfItsColoursForLife) {
+  Build(true, ParticleStopAction::None);
+  const std::vector<Color> palette = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+  effect->palette = palette;
+  effect->endColor = {1, 1, 1, 0};
+  effect->emissionRate = 1000;
+  effect->maxParticles = 60;
+  RunUntil([] { return false; }, 3);
+  ASSERT_EQ(effect->particles().size(), 60u);
+  std::array<int, 3> seen{};
+  for (const Particle& p : effect->particles()) {
+    const auto it = std::find_if(palette.begin(), palette.end(), [&](const Color& c) {
+      return c.r == p.tint.r && c.g == p.tint.g && c.b == p.tint.b;
+    });
+    ASSERT_NE(it, palette.end());
+    ++seen[static_cast<std::size_t>(it - palette.begin())];
+    // The hue stays the palette's while it fades out.
+    const Color now = effect->ColorOf(p);
+    EXPECT_EQ(now.r, p.tint.r);
+    EXPECT_EQ(now.g, p.tint.g);
+    EXPECT_LE(now.a, 1.0f);
+  }
+  for (int n : seen) EXPECT_GT(n, 5);
 }
 
 }  // namespace
