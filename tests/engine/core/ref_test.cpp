@@ -43,7 +43,8 @@ TEST(Ref, AnObjectExpiredBeforeItsDestructionLeavesEveryLaterObjectItsOwnLife) {
   for (std::size_t gone = 0; gone < later.size(); ++gone) {
     later[gone].reset();
     for (std::size_t i = 0; i < later.size(); ++i) {
-      EXPECT_EQ(static_cast<bool>(refs[i]), i > gone) << "after destroying " << gone << ", ref " << i;
+      EXPECT_EQ(static_cast<bool>(refs[i]), i > gone)
+          << "after destroying " << gone << ", ref " << i;
     }
   }
 }
