@@ -25,6 +25,13 @@ void AddAuthoringContract(ContentChecks& checks) {
                           {.components = {"Button"}, .children = {{0, "Text"}, {1, "Text"}}}));
   checks.Add(ReferencedMentions("UIManager", "menuFailed", "ClipPlayer", "LevelFailed"));
   checks.Add(ReferencedMentions("UIManager", "menuSuccess", "ClipPlayer", "LevelSuccess"));
+  // The camera's move to its chase view arrives only when the president faces +z at the first
+  // press (the aim turns with the car, the arrival test does not).
+  checks.Add(TaggedStartsUnturned("President", 0.001f, {"CameraController", "President"}));
+  // The effects that the particle manager clones and plays: a clone without an effect on its root
+  // would play nothing.
+  checks.Add(ReferencedTemplates("ParticleManager", {"crashSmoke", "PSList_ProtestorBlood"},
+                                 {.components = {"ParticleEffect"}}));
   // The cars that the upgrade tables swap in.
   checks.Add(AssetTemplates("upgrades.json",
                             {{"/guardLevels", "guard", {.components = {"Guard"}}},

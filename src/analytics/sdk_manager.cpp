@@ -19,6 +19,9 @@ constexpr float kWholeLevel = 100;                       // percent
 }  // namespace
 
 void SdkManager::OnStart() {
+  // A scene that is left before its first frame (scene 0 forwarding a returning player to the
+  // stored level) is not a level played: the level that follows reports its own start.
+  if (engine().pendingSceneLoad()) return;
   SendEventOnStart();
   time = 0;
   // The SDK keeps the callbacks beyond this scene: they reach the component only while it lives.

@@ -40,28 +40,39 @@ void ParticleManager::Stop(const Ref<ParticleEffect>& particle, bool destroy) {
 
 ParticleEffect* ParticleManager::Spawn(Scene& scene, const Template& particle, GameObject* parent,
                                        Vec3 position, bool loop, bool destroyWhenDone) {
+  // `motorcade check` refuses such a template in the content; one built otherwise (or a tree
+  // built by code, which cannot tell beforehand) leaves nothing behind.
+  const auto refuse = [&scene, &particle] {
+    scene.engine().log().Warning("Particle template \"" + particle.name() +
+                                 "\" has no particle effect on its root: nothing played");
+    return nullptr;
+  };
+  if (particle.RootCarries<ParticleEffect>() == false) return refuse();
   GameObject& clone =
       scene.Instantiate(particle, parent != nullptr ? &parent->transform() : nullptr);
+  auto* effect = clone.GetComponent<ParticleEffect>();
+  if (effect == nullptr) {
+    clone.SetActive(false);
+    scene.Destroy(clone);
+    return refuse();
+  }
   clone.SetActive(true);
   clone.transform().SetPosition(position);
-  auto* effect = clone.GetComponent<ParticleEffect>();
-  if (effect != nullptr) {
-    effect->looping = loop;
-    if (destroyWhenDone) effect->stopAction = ParticleStopAction::Destroy;
-    effect->Play();
-  }
+  effect->looping = loop;
+  if (destroyWhenDone) effect->stopAction = ParticleStopAction::Destroy;
+  effect->Play();
   return effect;
 }
 
-GameObject* ParticleManager::CreateAndPlay(const TemplateRef& particle, GameObject* parent,
-                                           Vec3 position, bool loop) {
+Ref<GameObject> ParticleManager::CreateAndPlay(const TemplateRef& particle, GameObject* parent,
+                                               Vec3 position, bool loop) {
   if (!particle) return nullptr;
   ParticleEffect* effect = Spawn(scene(), *particle, parent, position, loop, false);
   return effect != nullptr ? &effect->gameObject() : nullptr;
 }
 
-GameObject* ParticleManager::CreateAndPlayRandom(const std::vector<TemplateRef>& particles,
-                                                 GameObject* parent, Vec3 position, bool loop) {
+Ref<GameObject> ParticleManager::CreateAndPlayRandom(const std::vector<TemplateRef>& particles,
+                                                     GameObject* parent, Vec3 position, bool loop) {
   DebugLog& log = engine().log();
   if (particles.empty()) {
     // No element to draw: reported like a missing one instead of indexing an empty list.

@@ -27,12 +27,14 @@ class ParticleManager : public Component {
   // Ends the emission; with `destroy` the object goes once its last particle has died.
   void Stop(const Ref<ParticleEffect>& particle, bool destroy);
   // Clones `particle` under `parent` (nullptr: the scene root), moves the clone to the world
-  // `position` and plays it; the clone keeps the template's stop action. Returns the clone.
-  GameObject* CreateAndPlay(const TemplateRef& particle, GameObject* parent, Vec3 position,
-                            bool loop);
+  // `position` and plays it; the clone keeps the template's stop action. Returns the clone, which
+  // may destroy itself when it has played. A template whose root carries no particle effect
+  // creates nothing (a warning says so) and returns none.
+  Ref<GameObject> CreateAndPlay(const TemplateRef& particle, GameObject* parent, Vec3 position,
+                                bool loop);
   // CreateAndPlay on an element drawn at random; a missing element is logged as a warning.
-  GameObject* CreateAndPlayRandom(const std::vector<TemplateRef>& particles, GameObject* parent,
-                                  Vec3 position, bool loop);
+  Ref<GameObject> CreateAndPlayRandom(const std::vector<TemplateRef>& particles, GameObject* parent,
+                                      Vec3 position, bool loop);
   // After `time` seconds, clones `particle` under `parent` (the scene root when it is gone) with
   // stop action destroy and plays it. For the caller to start on any of its components.
   Sequence CreateAndPlay(TemplateRef particle, Ref<GameObject> parent, Vec3 position, bool loop,

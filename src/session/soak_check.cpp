@@ -56,7 +56,6 @@ SoakCheck::~SoakCheck() {
 // the level first and the wallet right after, so the charge lands before the wallet moves.
 void SoakCheck::Purchased(int upgrade, int32_t level) {
   int32_t& before = boughtUpgrades_[static_cast<std::size_t>(upgrade)];
-  if (level > before) boughtThisFrame_ = true;
   const std::optional<std::vector<int32_t>> prices = UpgradePrices(upgrade);
   for (int32_t row = std::max(before, 0); prices && row < level; ++row) {
     if (static_cast<std::size_t>(row) >= prices->size()) break;  // beyond the table: Check says
@@ -69,19 +68,19 @@ void SoakCheck::Purchased(int upgrade, int32_t level) {
 }
 
 void SoakCheck::BeforeFrame() {
-  const GameManager* hub = GameManager::instance.get();
+  GameManager* hub = GameManager::instance.get();
+  hubBefore_ = hub;
   payBefore_ = hub != nullptr ? hub->increaseMoney : 0;
-  boughtThisFrame_ = false;
 }
 
-// A pickup pays the hub's rate as it stands in the frame's physics step. That is the rate before
-// the frame, unless the frame's press bought a row (the input comes before physics and a
-// purchase re-applies the upgrades); a new level's first physics step comes before its hub
-// applies the money upgrade, so it still pays the authored rate.
+// A pickup pays the hub's rate as it stands in the frame's physics step. Everything that sets
+// the rate runs before that step: a new level's hub applies the money upgrade in its start step,
+// and a purchase comes with the frame's press. So the rate after the frame is the one paid,
+// unless the frame ended in a scene load (a new hub, not yet started): then the rate before it.
 void SoakCheck::Pickup() {
   const GameManager* hub = GameManager::instance.get();
   if (hub == nullptr) return;
-  const float pay = boughtThisFrame_ ? hub->increaseMoney : payBefore_;
+  const float pay = hub == hubBefore_.get() ? hub->increaseMoney : payBefore_;
   ledger_ += pay;
   picked_ += pay;
   ++pickups_;

@@ -5,8 +5,11 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/ref.h"
+
 namespace motorcade {
 
+class GameManager;
 class GameSession;
 
 // Resident memory of the program now, in bytes (/proc/self/statm); 0 where it cannot be read.
@@ -58,8 +61,8 @@ class SoakCheck {
   float startWallet_ = 0;
   double picked_ = 0;  // for the message: pay summed, pickups, prices summed, rows bought
   int pickups_ = 0;
-  float payBefore_ = 0;  // the hub's pay per pickup before this frame
-  bool boughtThisFrame_ = false;
+  Ref<GameManager> hubBefore_;  // the hub of the scene the frame began in
+  float payBefore_ = 0;         // its pay per pickup before the frame
   double paid_ = 0;
   int rowsBought_ = 0;
   int32_t lastMaxLevel_ = 0;

@@ -38,8 +38,11 @@ Sequence Car::SpeedUp() {
 Sequence Car::CrashedProtestor() {
   const int randCrashCount = engine().random().Range(20, 60);
   // 2 degrees per frame until the yaw reaches the drawn bound; a car already past it (a yaw
-  // near 360 after a left turn) is wrecked at once.
-  while (transform().eulerAngles().y < static_cast<float>(randCrashCount)) {
+  // near 360 after a left turn) is wrecked at once. The yaw read back from the rotation after a
+  // run of turns lies a few millionths of a degree off (27.9999962 for 28): within the tolerance
+  // it counts as reached, so that a bound on the 2-degree grid costs no extra turn.
+  constexpr float kYawReadBack = 1e-3f;  // degrees
+  while (transform().eulerAngles().y < static_cast<float>(randCrashCount) - kYawReadBack) {
     transform().RotateLocal(Vec3::Up(), 2);
     co_await NextFrame{};
   }

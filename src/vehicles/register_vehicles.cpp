@@ -50,7 +50,8 @@ void RegisterVehiclesComponents(ComponentRegistry& registry) {
       .Action("HideForever", &Health::HideForever);
   registry.Add<Wheel>("Wheel")
       .Action("SpinTheWheel", &Wheel::SpinTheWheel)
-      .Action("StopTheWheels", &Wheel::StopTheWheels);
+      .Action("StopTheWheels", &Wheel::StopTheWheels)
+      .Action("RotateWheel", &Wheel::RotateWheel);
   registry.Add<GuardPos>("GuardPos")
       .Field("posName", &GuardPos::posName)
       .Field("pos", &GuardPos::pos)

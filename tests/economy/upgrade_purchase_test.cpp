@@ -267,8 +267,19 @@ TEST(UpgradePurchase, PresidentPurchaseReplacesTheGuardsInPlaceThenThePresident)
 
   level.Step();
   EXPECT_EQ(level.scene().Find("President"), nullptr);
-  // The guards' old slots went with the old car.
-  EXPECT_FALSE(guards[0]->GetComponent<Guard>()->guardPosPoint);
+  // The guards' old slots went with the old car. The convoy guard's clone, starting in this
+  // frame, claimed a slot of the new one (the replaced guards, gone in this frame too, never
+  // started to claim any); the parked guard's waits for its recruitment.
+  for (GameObject* g : guards) {
+    const Guard& guard = *g->GetComponent<Guard>();
+    const GuardPos* slot = guard.guardPosPoint.get();
+    if (!guard.canFollow) {
+      EXPECT_EQ(slot, nullptr);
+      continue;
+    }
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->transform().parent()->parent(), &car.transform());
+  }
 }
 
 TEST(UpgradePurchase, StoredLevelsOutsideTheTables) {

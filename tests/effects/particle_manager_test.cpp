@@ -136,8 +136,8 @@ TEST_F(ParticleManagerTest, StopKeepsOrDestroysTheObjectOnceItsParticlesHaveDied
 TEST_F(ParticleManagerTest, CreateAndPlayClonesUnderItsParentAndMovesWithIt) {
   holder->transform().SetPosition({10, 0, 0});
   const TemplateRef smoke = EffectTemplate("Smoke", ParticleStopAction::Destroy);
-  GameObject* clone = manager->CreateAndPlay(smoke, holder, {10, 2, 1}, true);
-  ASSERT_NE(clone, nullptr);
+  Ref<GameObject> clone = manager->CreateAndPlay(smoke, holder, {10, 2, 1}, true);
+  ASSERT_TRUE(clone);
   EXPECT_EQ(clone->transform().parent(), &holder->transform());
   EXPECT_EQ(clone->transform().position(), (Vec3{10, 2, 1}));
   auto* cloneEffect = clone->GetComponent<ParticleEffect>();
@@ -148,15 +148,56 @@ TEST_F(ParticleManagerTest, CreateAndPlayClonesUnderItsParentAndMovesWithIt) {
   holder->transform().SetPosition({20, 0, 5});
   EXPECT_EQ(clone->transform().position(), (Vec3{20, 2, 6}));
 
-  GameObject* atRoot = manager->CreateAndPlay(EffectTemplate("Dust", ParticleStopAction::None),
-                                              nullptr, {1, 1, 1}, false);
-  ASSERT_NE(atRoot, nullptr);
+  Ref<GameObject> atRoot = manager->CreateAndPlay(EffectTemplate("Dust", ParticleStopAction::None),
+                                                  nullptr, {1, 1, 1}, false);
+  ASSERT_TRUE(atRoot);
   EXPECT_EQ(atRoot->transform().parent(), nullptr);
   EXPECT_EQ(atRoot->GetComponent<ParticleEffect>()->stopAction, ParticleStopAction::None);
 
   const std::size_t objects = world->scene().objects().size();
-  EXPECT_EQ(manager->CreateAndPlay(nullptr, holder, {}, true), nullptr);
+  EXPECT_FALSE(manager->CreateAndPlay(nullptr, holder, {}, true));
   EXPECT_EQ(world->scene().objects().size(), objects);
+}
+
+// The handle of a clone that has played and destroyed itself reads empty, also once the next
+// clone has been made (perhaps where the first one lay in memory).
+TEST_F(ParticleManagerTest, CreateAndPlayHandleOfASpentCloneReadsEmpty) {
+  const TemplateRef burst = EffectTemplate("Burst", ParticleStopAction::Destroy);
+  Ref<GameObject> first = manager->CreateAndPlay(burst, nullptr, {}, false);
+  ASSERT_TRUE(first);
+  world->StepSeconds(2, kDt);
+  EXPECT_FALSE(first);
+  Ref<GameObject> second = manager->CreateAndPlayRandom({burst}, nullptr, {}, false);
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(first);
+  EXPECT_NE(first.get(), second.get());
+}
+
+// A template whose root has no particle effect: nothing is created, none is returned, and a
+// warning names the template. Content templates tell so before any clone is built; a tree
+// built by code is taken down again before anything plays or starts.
+TEST_F(ParticleManagerTest, CreateAndPlayOfATemplateWithoutAnEffectCreatesNothing) {
+  int built = 0;
+  const auto bare = [&built](Scene& s, Transform* parent) -> GameObject& {
+    ++built;
+    return s.CreateObject("Bare", parent);
+  };
+  const auto known =
+      std::make_shared<Template>("bare.json", bare, [](std::type_index) { return false; });
+  const auto unknown = std::make_shared<Template>("Bare", bare);
+  for (const TemplateRef& tmpl : {TemplateRef(known), TemplateRef(unknown)}) {
+    SCOPED_TRACE(tmpl->name());
+    EXPECT_FALSE(manager->CreateAndPlay(tmpl, holder, {}, true));
+    EXPECT_FALSE(manager->CreateAndPlayRandom({tmpl}, nullptr, {}, false));
+    EXPECT_EQ(CountNamed("Bare"), 0);
+    const LogEntry& last = world->engine().log().entries().back();
+    EXPECT_EQ(last.level, LogLevel::Warning);
+    EXPECT_EQ(last.text, "Particle template \"" + tmpl->name() +
+                             "\" has no particle effect on its root: nothing played");
+  }
+  EXPECT_EQ(built, 2);  // only the tree built by code, once per call
+  world->Step({}, kDt);
+  EXPECT_EQ(world->scene().Find("Bare"), nullptr);
 }
 
 TEST_F(ParticleManagerTest, CreateAndPlayRandomDrawsEveryElementAndWarnsOnAMissingOne) {
@@ -167,8 +208,8 @@ TEST_F(ParticleManagerTest, CreateAndPlayRandomDrawsEveryElementAndWarnsOnAMissi
   std::map<int, int> draws;
   constexpr int kCalls = 600;
   for (int i = 0; i < kCalls; ++i) {
-    GameObject* clone = manager->CreateAndPlayRandom(list, holder, {0, 0.8f, 0}, false);
-    if (clone == nullptr) {
+    Ref<GameObject> clone = manager->CreateAndPlayRandom(list, holder, {0, 0.8f, 0}, false);
+    if (!clone) {
       ++draws[2];
     } else {
       ++draws[clone->name() == "Blood0" ? 0 : 1];
@@ -191,7 +232,7 @@ TEST_F(ParticleManagerTest, CreateAndPlayRandomDrawsEveryElementAndWarnsOnAMissi
 
 TEST_F(ParticleManagerTest, CreateAndPlayRandomOnAnEmptyListWarnsAndCreatesNothing) {
   const std::size_t objects = world->scene().objects().size();
-  EXPECT_EQ(manager->CreateAndPlayRandom({}, holder, {}, false), nullptr);
+  EXPECT_FALSE(manager->CreateAndPlayRandom({}, holder, {}, false));
   EXPECT_EQ(world->scene().objects().size(), objects);
   ASSERT_FALSE(world->engine().log().entries().empty());
   EXPECT_EQ(world->engine().log().entries().back().level, LogLevel::Warning);

@@ -58,8 +58,7 @@ TEST(FrameOrder, EveryPhaseRunsOnceInTheDocumentedOrder) {
   });
   world.Step();
   world.Step();
-  EXPECT_EQ(log, (CallLog{"input", "physics", "start", "frame", "animation", "late",
-                          "end of frame",
+  EXPECT_EQ(log, (CallLog{"start", "input", "physics", "frame", "animation", "late", "end of frame",
                           // second frame: the object destroyed in frame 1 is gone
                           "input", "physics", "frame (doomed gone)", "sequence", "animation",
                           "late (doomed gone)", "end of frame"}));

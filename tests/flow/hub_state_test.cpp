@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "analytics/sdk_manager.h"
 #include "engine/render/camera.h"
+#include "engine/sdk/recording_sdk.h"
 #include "support/test_world.h"
 #include "vehicles/convoy_scene.h"
 #include "vehicles/wheel.h"
@@ -146,9 +148,19 @@ TEST(LevelFailed, StopsTheLevelOnceAndIgnoresLaterCalls) {
   TestWorld world = MakeLevel(level);
   world.Step();
   GameManager& gm = *level.gm;
+  gm.sdkManager = &world.scene().CreateObject("Sdk").AddComponent<SdkManager>();
+  auto& analytics = static_cast<RecordingAnalytics&>(world.engine().analytics());
+  auto& social = static_cast<RecordingSocial&>(world.engine().social());
+  const auto reports = [&] {
+    int finishes = 0;
+    for (const SdkCall& c : analytics.calls) finishes += c.name == "level_finish";
+    for (const SdkCall& c : social.calls) finishes += c.op == "app_event";
+    return finishes;
+  };
   gm.GameStarted();
   gm.levelSuccess = true;  // not looked at
   gm.LevelFailed();
+  EXPECT_EQ(reports(), 2);  // the lose report to each service
 
   EXPECT_TRUE(gm.levelFailed);
   EXPECT_FALSE(gm.gameIsRunning);
@@ -166,6 +178,7 @@ TEST(LevelFailed, StopsTheLevelOnceAndIgnoresLaterCalls) {
   EXPECT_TRUE(level.first->health->gameObject().activeSelf());
   EXPECT_TRUE(level.first->animSpotLight->IsPlaying());
   EXPECT_TRUE(gm.gameIsRunning);
+  EXPECT_EQ(reports(), 2);  // and no second lose report
 }
 
 TEST(LevelSuccess, RunsWhateverLevelFailedSaysAndDrivesTheFinishPath) {

@@ -142,6 +142,21 @@ TEST_F(InputTest, APressAndAReleaseInOneFrameCountOnlyAsThePress) {
   EXPECT_FALSE(InputManager::IsTouching());
 }
 
+// A press refused because it lands on the UI, with the release in the same frame: the release
+// still counts, so the finger that was down on the road is taken as lifted; the drive goes on.
+TEST_F(InputTest, AReleaseInTheFrameOfARefusedPressStillCounts) {
+  world().Step(PressAt(kRoadAt));
+  ASSERT_TRUE(InputManager::IsTouching());
+  FrameInput tap = PressAt(kButtonAt);
+  tap.pointerReleased = true;
+  tap.pointerHeld = false;
+  world().Step(tap);
+  ASSERT_TRUE(ExtraCanvasManagement::IsUIObject());
+  EXPECT_FALSE(InputManager::IsTouching());
+  EXPECT_TRUE(InputManager::IsMoving());
+  EXPECT_FALSE(level.input->isFirstTouch);
+}
+
 TEST_F(InputTest, TheNextLevelsInputStartsParkedWithItsOwnFirstTouch) {
   world().Step(PressAt(kRoadAt));
   ASSERT_TRUE(InputManager::IsMoving());

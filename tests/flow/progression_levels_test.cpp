@@ -197,5 +197,30 @@ TEST(Progression, RandomLevelDrawsExcludeTheActiveScene) {
   }
 }
 
+// The pick follows the draws one by one: a first draw from 1 to 5, then redraws from 0 to 5
+// while the pick is the active scene. Among the seeds are some whose first draw from 0 to 5
+// would have given another pick, so a first draw that included scene 0 shows here.
+TEST(Progression, RandomLevelFirstDrawNeverYieldsSceneZero) {
+  constexpr int kScenes = 6;
+  constexpr int kActive = 3;
+  int told = 0;
+  for (uint32_t seed = 1; seed <= 200; ++seed) {
+    SCOPED_TRACE(seed);
+    ProgressionWorld w(kScenes, seed);
+    w.Load(kActive);
+    const auto pick = [](Random draws, int firstLow) {
+      int k = draws.Range(firstLow, kScenes);
+      while (k == kActive) k = draws.Range(0, kScenes);
+      return k;
+    };
+    const int expected = pick(w.engine().random(), 1);
+    told += expected != pick(w.engine().random(), 0);
+    UIManager::RandomLevel();
+    ASSERT_TRUE(w.pendingLoad().has_value());
+    EXPECT_EQ(*w.pendingLoad(), expected);
+  }
+  EXPECT_GT(told, 20);
+}
+
 }  // namespace
 }  // namespace motorcade

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
+#include "engine/ui/click_event.h"
+#include "engine/ui/fake_field_reader.h"
+#include "session/game_session.h"
 #include "support/test_world.h"
 #include "vehicles/convoy_scene.h"
 #include "vehicles/wheel.h"
@@ -129,6 +135,36 @@ TEST(CrashedProtestor, SpinsTwoDegreesPerFrameUntilTheDrawnYawThenWrecks) {
   EXPECT_FALSE(car.animSpotLight->IsPlaying());
 }
 
+// Every bound the draw can give, from a car pointing straight ahead: the car stops on the first
+// 2-degree step at or above the bound, also where the bound is on the 2-degree grid and the yaw
+// read back after the turns comes out a hair below it.
+TEST(CrashedProtestor, StopsOnTheFirstStepAtOrAboveEveryBound) {
+  CarLevel level;
+  TestWorld world = MakeCarLevel(level);
+  world.Step();
+  Car& car = *level.car;
+  Random& random = world.engine().random();
+  std::map<int, uint32_t> seedOfBound;
+  for (uint32_t seed = 1; seedOfBound.size() < 40 && seed < 10000; ++seed) {
+    Random draw(seed);
+    seedOfBound.try_emplace(draw.Range(20, 60), seed);
+  }
+  ASSERT_EQ(seedOfBound.size(), 40u);
+  for (const auto& [bound, seed] : seedOfBound) {
+    SCOPED_TRACE("bound " + std::to_string(bound));
+    car.isCrashed = false;
+    car.transform().SetEulerAngles({0, 0, 0});
+    random.Seed(seed);
+    car.StartSequence(car.CrashedProtestor());
+    int turns = 1;
+    for (; !car.isCrashed && turns < 40; ++turns) world.Step();
+    ASSERT_TRUE(car.isCrashed);
+    const int expected = (bound + 1) / 2;
+    EXPECT_EQ(turns - 1, expected);
+    EXPECT_NEAR(car.transform().eulerAngles().y, 2.0f * static_cast<float>(expected), 1e-3f);
+  }
+}
+
 TEST(CrashedProtestor, ACarAlreadyPastTheBoundIsWreckedWithoutTurning) {
   CarLevel level;
   TestWorld world = MakeCarLevel(level);
@@ -180,6 +216,48 @@ TEST(Wheel, SpinsOncePerFrameAtWheelSpeedTimesConvoySpeedAndRestartsAfterAStop) 
   gm->convoySpeed = 4;
   wheel->SpinTheWheel();
   EXPECT_NEAR(spin(), 36, 1e-3);
+}
+
+// A scene binds RotateWheel with its rotation written as Euler angles; it sets the wheel's
+// rotation relative to its parent. Anything but three angles is refused with the kind expected.
+TEST(Wheel, RotateWheelIsBindableWithARotationArgument) {
+  EnsureComponentsRegistered();
+  Wheel* wheel = nullptr;
+  TestWorld world([&](Scene& s) {
+    GameObject& car = s.CreateObject("Car");
+    car.transform().SetEulerAngles({0, 90, 0});
+    wheel = &s.CreateObject("Wheel", &car.transform()).AddComponent<Wheel>();
+  });
+  testing::FakeFieldReader reader(world.scene());
+  const auto read = [&reader](nlohmann::json argument) {
+    BoundAction action;
+    FieldCodec<BoundAction>::Read({{"target", "Wheel"},
+                                   {"component", "Wheel"},
+                                   {"operation", "RotateWheel"},
+                                   {"argument", std::move(argument)}},
+                                  action, reader);
+    return action;
+  };
+  const BoundAction rotate = read({30, 0, 0});
+  rotate.Invoke();
+  const Vec3 local = wheel->transform().localRotation().EulerAngles();
+  EXPECT_NEAR(local.x, 30, 1e-3);
+  EXPECT_NEAR(local.y, 0, 1e-3);
+  EXPECT_NEAR(wheel->transform().eulerAngles().y, 90, 1e-3);  // the parent's turn stays
+  const nlohmann::json written = FieldCodec<BoundAction>::Write(rotate)["argument"];
+  ASSERT_EQ(written.size(), 3u);
+  EXPECT_NEAR(written[0].get<float>(), 30, 1e-3);
+  for (const nlohmann::json& bad : {nlohmann::json(30), nlohmann::json{1, 2}}) {
+    SCOPED_TRACE(bad.dump());
+    try {
+      read(bad);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find("a rotation (Euler angles [x, y, z] in degrees)"),
+                std::string::npos)
+          << e.what();
+    }
+  }
 }
 
 }  // namespace

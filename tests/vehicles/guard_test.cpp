@@ -292,6 +292,13 @@ class Recruitment : public testing::LevelTest {
     world().Step();
   }
   void Enter(Collider& x) { EngineHooks::TriggerBegin(*a.area, x); }
+  // How often the new-guard toast has shown (each showing writes its line to the log).
+  int NewGuardToasts() {
+    int n = 0;
+    for (const LogEntry& e : world().engine().log().entries())
+      n += e.text == "Tebrikler yeni guard";
+    return n;
+  }
   AreaLevel a;
 };
 
@@ -318,6 +325,7 @@ TEST_F(Recruitment, ThePresidentPassingRecruitsTheParkedGuardHalfASecondLater) {
   const Vec3 slotAt = Slot(world(), 1)->transform().position();
   EXPECT_LT(Distance(g.transform().position(), slotAt), Distance(parkedAt, slotAt));
   EXPECT_EQ(g.speedNow, a.level.gm->convoySpeed);
+  EXPECT_EQ(NewGuardToasts(), 1);
 }
 
 TEST_F(Recruitment, AConvoyGuardThenThePresidentWithinHalfASecondRecruitTwice) {
@@ -333,12 +341,14 @@ TEST_F(Recruitment, AConvoyGuardThenThePresidentWithinHalfASecondRecruitTwice) {
   world().StepSeconds(0.2f);
   EXPECT_EQ(a.parked->speedNow, a.level.gm->convoySpeed);
   EXPECT_TRUE(a.parked->animSpotLight->IsPlaying());
+  EXPECT_EQ(NewGuardToasts(), 2);
 
   // Once it follows, neither contact starts anything more.
   a.parked->speedNow = 1;
   Enter(*a.presidentContact);
   world().StepSeconds(0.6f);
   EXPECT_LT(a.parked->speedNow, a.level.gm->convoySpeed);
+  EXPECT_EQ(NewGuardToasts(), 2);
 }
 
 TEST(RecruitmentArea, WithoutAGuardDoesNothing) {

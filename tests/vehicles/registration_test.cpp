@@ -49,7 +49,7 @@ TEST(ConvoyRegistration, EveryTuningFieldAndBindableOperationIsKnownByItsAuthore
         "guardPosPoint", "canFollow", "isInGuardPos"},
        {"PlayCrashParticle"}},
       {"Health", {"background", "fill"}, {"ShowHealthBar", "HideHealthBar", "HideForever"}},
-      {"Wheel", {}, {"SpinTheWheel", "StopTheWheels"}},
+      {"Wheel", {}, {"SpinTheWheel", "StopTheWheels", "RotateWheel"}},
       {"GuardPos", {"posName", "pos", "isFull"}, {}},
       {"GuardManager", {}, {}},
       {"GuardArea", {"guard", "isGuardHere"}, {}},

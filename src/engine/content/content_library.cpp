@@ -77,11 +77,20 @@ ContentLibrary::TemplateEntry& ContentLibrary::Template(const std::string& name)
   entry.slot = std::make_shared<TemplateSlot>();
   std::weak_ptr<TemplateSlot> watched = entry.slot;
   entry.ref = std::make_shared<const motorcade::Template>(
-      name, [watched, name](Scene& scene, Transform* parent) -> GameObject& {
+      name,
+      [watched, name](Scene& scene, Transform* parent) -> GameObject& {
         const auto slot = watched.lock();
         if (!slot || !slot->blueprint)
           throw std::logic_error("template \"" + name + "\" used after its content was released");
         return *slot->blueprint->Build(scene, parent).front();
+      },
+      [watched](std::type_index type) {
+        const auto slot = watched.lock();
+        if (!slot || !slot->blueprint) return false;
+        for (const auto& c : slot->blueprint->nodes().front().components) {
+          if (c.type->type == type) return true;
+        }
+        return false;
       });
   loading_.push_back(name);
   const nlohmann::json doc = folder_.Read(name);

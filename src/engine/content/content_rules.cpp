@@ -1,7 +1,12 @@
 #include "engine/content/content_rules.h"
 
+#include <cmath>
+#include <cstdio>
+
 #include "engine/content/content_error.h"
 #include "engine/content/content_library.h"
+#include "engine/math/angles.h"
+#include "engine/math/quat.h"
 
 namespace motorcade::content_rules {
 namespace {
@@ -168,6 +173,60 @@ ContentCheck ReferencedMentions(std::string owner, std::string field, std::strin
                                    ObjectPath(bp, target) + "\" has no " + component + " with \"" +
                                    text + "\"");
             });
+          }};
+}
+
+ContentCheck ReferencedTemplates(std::string owner, std::vector<std::string> fields,
+                                 ObjectShape shape) {
+  return {"templates referenced by " + owner, TypesOf(shape, {owner}),
+          [owner, fields, shape](const CheckedContent& content, Problems& problems) {
+            for (const Blueprint* bp : Everything(content)) {
+              for (const BlueprintNode& node : bp->nodes()) {
+                const BlueprintComponent* c = node.FindComponent(owner);
+                if (c == nullptr) continue;
+                for (const auto& field : fields) {
+                  const BlueprintField* f = c->FindField(field);
+                  if (f == nullptr) continue;
+                  for (const auto& ref : f->refs) {
+                    if (!ref.tmpl) continue;
+                    const auto tmpl = content.library.TemplateBlueprint(ref.tmpl->name());
+                    CheckShape(*tmpl, 0, shape,
+                               "template of " + bp->file() + " " + owner + "." + field, problems);
+                  }
+                }
+              }
+            }
+          }};
+}
+
+ContentCheck TaggedStartsUnturned(std::string tag, float toleranceDegrees,
+                                  std::vector<std::string> gate) {
+  char tolerance[32];
+  std::snprintf(tolerance, sizeof tolerance, "%g", toleranceDegrees);
+  return {"the " + tag + " starts facing +z", std::move(gate),
+          [tag, toleranceDegrees, tolerance = std::string(tolerance)](const CheckedContent& content,
+                                                                      Problems& problems) {
+            for (const auto& bp : content.scenes) {
+              for (int node : Tagged(*bp, tag)) {
+                // The world rotation: the object's authored rotation under its ancestors'.
+                Quat world;
+                for (int n = node; n >= 0; n = bp->nodes()[n].parent) {
+                  world = Quat::Euler(bp->nodes()[n].rotation) * world;
+                }
+                // The angle from no rotation, from the vector part so that a few thousandths of
+                // a degree still show in 32-bit floats.
+                const float vector =
+                    std::sqrt(world.x * world.x + world.y * world.y + world.z * world.z);
+                const float off = 2 * std::atan2(vector, std::fabs(world.w)) * kRadToDeg;
+                if (off <= toleranceDegrees) continue;
+                char angle[32];
+                std::snprintf(angle, sizeof angle, "%g", off);
+                problems.push_back(bp->file() + ": the " + tag + " \"" + ObjectPath(*bp, node) +
+                                   "\" is turned " + angle +
+                                   " degrees from facing +z upright (at " + "most " + tolerance +
+                                   " allowed): give it and its parents no " + "rotation");
+              }
+            }
           }};
 }
 

@@ -36,6 +36,15 @@ ContentCheck ReferencedBy(std::string owner, std::vector<std::string> fields, Ob
 ContentCheck ReferencedMentions(std::string owner, std::string field, std::string component,
                                 std::string text);
 
+// The templates that the `fields` of every `owner` component name have that shape at their root.
+ContentCheck ReferencedTemplates(std::string owner, std::vector<std::string> fields,
+                                 ObjectShape shape);
+
+// In every scene, each object tagged `tag` starts with a world rotation within
+// `toleranceDegrees` of none: facing +z, upright.
+ContentCheck TaggedStartsUnturned(std::string tag, float toleranceDegrees,
+                                  std::vector<std::string> gate = {});
+
 // In the asset file, every row of the array at `table` names in `member` a template whose root
 // has that shape.
 struct AssetTemplateRule {

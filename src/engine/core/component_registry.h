@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -10,9 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/core/field_codec.h"
+#include "engine/math/quat.h"
 
 namespace motorcade {
 
@@ -20,10 +20,10 @@ class Component;
 class GameObject;
 
 // The argument of an operation bound in a scene file (a button's click action): none, or one
-// value of the kinds below.
-enum class ActionArgKind { None, Int, Float, String, Bool, Object };
+// value of the kinds below. A rotation is authored as Euler angles [x, y, z] in degrees.
+enum class ActionArgKind { None, Int, Float, String, Bool, Object, Rotation };
 using ActionArgument =
-    std::variant<std::monostate, int32_t, float, std::string, bool, Ref<GameObject>>;
+    std::variant<std::monostate, int32_t, float, std::string, bool, Ref<GameObject>, Quat>;
 
 template <class A>
 constexpr ActionArgKind ActionArgKindOf() {
@@ -32,6 +32,7 @@ constexpr ActionArgKind ActionArgKindOf() {
   if constexpr (std::is_same_v<A, std::string>) return ActionArgKind::String;
   if constexpr (std::is_same_v<A, bool>) return ActionArgKind::Bool;
   if constexpr (std::is_same_v<A, GameObject*>) return ActionArgKind::Object;
+  if constexpr (std::is_same_v<A, Quat>) return ActionArgKind::Rotation;
   return ActionArgKind::None;
 }
 
@@ -44,6 +45,8 @@ inline const char* ActionArgKindName(ActionArgKind kind) {
     case ActionArgKind::String: return "a string";
     case ActionArgKind::Bool: return "a bool";
     case ActionArgKind::Object: return "an object reference";
+    case ActionArgKind::Rotation:
+      return "a rotation (Euler angles [x, y, z] in degrees)";
   }
   return "?";
 }
@@ -123,7 +126,8 @@ class ComponentRegistry {
       return *this;
     }
 
-    // Declares an operation with one argument (int32_t, float, std::string, bool or GameObject*).
+    // Declares an operation with one argument (int32_t, float, std::string, bool, GameObject* or
+    // Quat).
     template <class Owner, class A>
     Builder& Action(std::string name, void (Owner::*fn)(A)) {
       static_assert(std::is_base_of_v<Owner, T>);
@@ -131,7 +135,7 @@ class ComponentRegistry {
       constexpr ActionArgKind kind = ActionArgKindOf<Arg>();
       static_assert(kind != ActionArgKind::None,
                     "a bindable operation takes no argument or one int32_t, float, std::string, "
-                    "bool or GameObject*");
+                    "bool, GameObject* or Quat");
       type_.actions.push_back({std::move(name), kind,
                                [fn](Component& c, const ActionArgument& arg) {
                                  if constexpr (kind == ActionArgKind::Object) {

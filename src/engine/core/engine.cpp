@@ -67,9 +67,10 @@ void Engine::Step(float dt, const FrameInput& input) {
   input_.SetFrame(input);
   if (scene_) {
     Scene& s = *scene_;
+    s.RunStarts();
     s.ForEachSystem([](SceneSystem& sys) { sys.OnInput(); });
     s.ForEachSystem([dt](SceneSystem& sys) { sys.OnPhysics(dt); });
-    s.RunStarts();
+    s.RunStarts();  // what the press and the contacts made or switched on
     s.RunFrameSteps();
     s.RunSequences();
     s.ForEachSystem([dt](SceneSystem& sys) { sys.OnAnimation(dt); });

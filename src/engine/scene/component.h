@@ -101,7 +101,12 @@ class Component {
 // Lets engine subsystems (physics, animation, UI) deliver the protected steps to components.
 class EngineHooks {
  public:
-  static void TriggerBegin(Component& c, Collider& other) { c.OnTriggerBegin(other); }
+  // A component still waiting for its start step (made or switched on by an earlier contact of
+  // the same delivery) took no part in the step that found the contact, and does not hear it.
+  static void TriggerBegin(Component& c, Collider& other) {
+    if (!c.started_ && c.isActiveAndEnabled()) return;
+    c.OnTriggerBegin(other);
+  }
   static void StateExit(Component& c, Animator& animator) { c.OnStateExit(animator); }
 };
 

@@ -202,7 +202,9 @@ void Scene::RunStarts() {
     startBatch_.clear();
     startBatch_.swap(pendingStart_);
     for (Component* c : startBatch_) {
-      if (c->started_ || !c->isActiveAndEnabled()) continue;
+      // A component on its way out never starts: its start step could claim what its
+      // destruction would never give back.
+      if (c->started_ || !c->isActiveAndEnabled() || c->destroyPending()) continue;
       c->started_ = true;
       c->OnStart();
     }

@@ -14,7 +14,8 @@ class SceneSystem {
   SceneSystem(const SceneSystem&) = delete;
   SceneSystem& operator=(const SceneSystem&) = delete;
 
-  // The frame's input, before any component step (the UI event system takes the press here).
+  // The frame's input, after the start steps of new components and before physics and every
+  // frame step (the UI event system takes the press here).
   virtual void OnInput() {}
   // Physics steps for the frame's time, then delivery of the trigger contacts found.
   virtual void OnPhysics(float dt) { (void)dt; }

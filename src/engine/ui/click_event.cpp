@@ -43,6 +43,12 @@ ActionArgument ReadArgument(const nlohmann::json& v, const ActionInfo& action,
       return a.get<bool>();
     case ActionArgKind::Object:
       return present ? Ref<GameObject>(r.ResolveObject(a)) : Ref<GameObject>();
+    case ActionArgKind::Rotation: {
+      Quat q;
+      if (!a.is_array() || a.size() != 3) r.Fail(expected);
+      FieldCodec<Quat>::Read(a, q, r);
+      return q;
+    }
     case ActionArgKind::None:
       break;
   }
@@ -106,6 +112,8 @@ nlohmann::json FieldCodec<BoundAction>::Write(const BoundAction& action) {
         using A = std::decay_t<decltype(arg)>;
         if constexpr (std::is_same_v<A, Ref<GameObject>>) {
           j["argument"] = arg ? nlohmann::json(arg->name()) : nlohmann::json(nullptr);
+        } else if constexpr (std::is_same_v<A, Quat>) {
+          j["argument"] = FieldCodec<Quat>::Write(arg);
         } else if constexpr (!std::is_same_v<A, std::monostate>) {
           j["argument"] = arg;
         }

@@ -20,6 +20,10 @@ struct Owner : Component {
 struct Clips : Component {
   std::vector<std::string> names;
 };
+struct Spawner : Component {
+  TemplateRef one;
+  std::vector<TemplateRef> many;
+};
 
 class ContentRulesTest : public ContentTest {
  protected:
@@ -29,6 +33,7 @@ class ContentRulesTest : public ContentTest {
     }
     components_.Add<Owner>("Owner").Field("buttons", &Owner::buttons).Field("menu", &Owner::menu);
     components_.Add<Clips>("Clips").Field("names", &Clips::names);
+    components_.Add<Spawner>("Spawner").Field("one", &Spawner::one).Field("many", &Spawner::many);
     Write("build.json", R"({"scenes": ["scenes/A.json"]})");
   }
   std::vector<std::string> Check(const ContentChecks& checks) {
@@ -90,6 +95,49 @@ TEST_F(ContentRulesTest, ReferenceAndAssetRulesFollowAuthoredReferences) {
           "scenes/A.json: Owner.menu \"Menu\" has no Clips with \"LevelSuccess\"",
           "templates/Plain.json: template of /levels/1/car \"Plain\" has no Camera component",
           "upgrades.json: /levels/2/car: expected the name of a template"));
+}
+
+// The templates a component names (one, or a list) have the shape at their root; a template
+// also tells, before any clone is built, which components its root carries.
+TEST_F(ContentRulesTest, ReferencedTemplateRulesLookAtEachTemplatesRoot) {
+  Write("templates/Smoke.json", R"({"name": "Smoke", "components": [{"type": "Clips"}]})");
+  Write("templates/Bare.json",
+        R"({"name": "Bare", "children": [{"name": "Inner", "components": [{"type": "Clips"}]}]})");
+  Write("scenes/A.json", R"({"objects": [
+    {"name": "Effects", "components": [{"type": "Spawner", "fields": {
+      "one": "templates/Bare.json", "many": ["templates/Smoke.json", "templates/Bare.json"]}}]}
+  ]})");
+  ContentChecks checks;
+  checks.Add(
+      content_rules::ReferencedTemplates("Spawner", {"one", "many"}, {.components = {"Clips"}}));
+  EXPECT_THAT(Check(checks),
+              ElementsAre("templates/Bare.json: template of scenes/A.json Spawner.one \"Bare\" "
+                          "has no Clips component",
+                          "templates/Bare.json: template of scenes/A.json Spawner.many \"Bare\" "
+                          "has no Clips component"));
+
+  auto library = Library();
+  EXPECT_EQ(library->LoadTemplate("templates/Smoke.json")->RootCarries<Clips>(), true);
+  EXPECT_EQ(library->LoadTemplate("templates/Bare.json")->RootCarries<Clips>(), false);
+}
+
+// Within the tolerance of facing +z upright, the object's own rotation and its parents' together.
+TEST_F(ContentRulesTest, StartsUnturnedRuleMeasuresTheWorldRotation) {
+  Write("scenes/A.json", R"({"objects": [
+    {"name": "Straight", "tag": "Car", "transform": {"rotation": [0, 0.0009, 0]}},
+    {"name": "Hair", "tag": "Car", "transform": {"rotation": [0, 0.01, 0]}},
+    {"name": "Turned", "tag": "Car", "transform": {"rotation": [0, 360, 0]}},
+    {"name": "Ramp", "transform": {"rotation": [2, 0, 0]}, "children": [{"name": "OnIt", "tag": "Car"}]},
+    {"name": "Undone", "transform": {"rotation": [0, 30, 0]}, "children": [{"name": "Back", "tag": "Car", "transform": {"rotation": [0, -30, 0]}}]}
+  ]})");
+  ContentChecks checks;
+  checks.Add(content_rules::TaggedStartsUnturned("Car", 0.001f));
+  EXPECT_THAT(Check(checks),
+              ElementsAre("scenes/A.json: the Car \"Hair\" is turned 0.01 degrees from facing +z "
+                          "upright (at most 0.001 allowed): give it and its parents no rotation",
+                          "scenes/A.json: the Car \"Ramp/OnIt\" is turned 2 degrees from facing "
+                          "+z upright (at most 0.001 allowed): give it and its parents no "
+                          "rotation"));
 }
 
 TEST_F(ContentRulesTest, CompleteContentHasNoProblems) {
