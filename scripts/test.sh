@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs the whole test suite: in the default build, then the
-# scene loader's fuzz target for a bounded time (FUZZ_SECONDS, default 30), then the suite again
-# under AddressSanitizer + UndefinedBehaviorSanitizer (preset "asan"). The window tests need a display:
+# fuzz targets (scene loader, whole session) for a bounded time (FUZZ_SECONDS, default 30 in
+# all), then the suite again under AddressSanitizer + UndefinedBehaviorSanitizer (preset
+# "asan"). The window tests need a display:
 # the suites run on a virtual one when xvfb-run is there (scripts/setup.sh installs it), and
 # those tests skip themselves otherwise. Stops at the first failing step.
 set -euo pipefail

@@ -4,8 +4,8 @@ car, protestor and effect, the upgrade asset and the audio clip assets.
 
 Every level comes from a handful of numbers (LEVELS below): its length, how many protestors,
 crash walls, money pickups and roadside guard areas it holds, the guards that start in the
-convoy and the protestors' speed. Placement is drawn from a seeded generator per level, so the
-output is the same on every run; change a number, run the script, commit both.
+convoy, and the protestors' speed and reach. Placement is drawn from a seeded generator per
+level, so the output is the same on every run; change a number, run the script, commit both.
 
     python3 tools/make_levels.py            # writes content/
     python3 tools/make_levels.py --check    # fails when content/ differs from what it would write
@@ -20,6 +20,8 @@ import random
 import sys
 from pathlib import Path
 
+from make_audio import EFFECTS  # the event sounds' files and lengths
+
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
 
@@ -27,13 +29,21 @@ CONTENT = ROOT / "content"
 # The six levels. Lengths are in world units along +z; at the authored convoy speed of
 # CONVOY_SPEED units per second the drive takes length / speed seconds (plus the finish path).
 LEVELS = [
-    # length, protestors, walls, money, guard areas, convoy guards, protestor speed
-    dict(length=330, protestors=10, walls=2, money=12, areas=1, guards=3, protestorSpeed=4.5),
-    dict(length=400, protestors=16, walls=4, money=14, areas=2, guards=3, protestorSpeed=4.75),
-    dict(length=480, protestors=22, walls=6, money=16, areas=2, guards=3, protestorSpeed=5.0),
-    dict(length=560, protestors=28, walls=8, money=18, areas=3, guards=3, protestorSpeed=5.0),
-    dict(length=650, protestors=34, walls=10, money=20, areas=3, guards=3, protestorSpeed=5.25),
-    dict(length=750, protestors=40, walls=12, money=22, areas=4, guards=3, protestorSpeed=5.5),
+    # length, protestors, walls, money, guard areas, convoy guards; the protestors' speed
+    # (units per second) and how far they see the president's car (units, the hub's
+    # protestorFielOfView; each protestor adds a random -10..10)
+    dict(length=330, protestors=12, walls=2, money=18, areas=1, guards=3,
+         protestorSpeed=4.5, protestorView=10),
+    dict(length=400, protestors=20, walls=4, money=21, areas=2, guards=3,
+         protestorSpeed=5.0, protestorView=10),
+    dict(length=480, protestors=28, walls=6, money=24, areas=2, guards=3,
+         protestorSpeed=5.5, protestorView=12),
+    dict(length=560, protestors=37, walls=8, money=27, areas=3, guards=3,
+         protestorSpeed=5.8, protestorView=12),
+    dict(length=650, protestors=44, walls=10, money=30, areas=3, guards=3,
+         protestorSpeed=6.0, protestorView=13),
+    dict(length=750, protestors=56, walls=12, money=33, areas=4, guards=2,
+         protestorSpeed=6.5, protestorView=14),
 ]
 
 CONVOY_SPEED = 10.0     # units per second
@@ -43,6 +53,14 @@ START_CLEAR = 45.0      # no hazard this close to the start line, units
 FINISH_CLEAR = 25.0     # nor this close to the finish line
 WALL_GAP = 38.0         # least distance along the road between two crash walls, units
 PRESIDENT_MAX_CRASH = 10  # hits the president takes without upgrades
+
+# The street's solid edges: an invisible box along the foot of the buildings on each side, and a
+# cap across each end. Cars step out of them after every move, so no car can leave the street.
+# One piece per side: a car stepping out of two abutting pieces could be sent along their seam.
+# Thick enough that a guard chasing a slot beyond the edge (up to a sixth of the way a frame)
+# never crosses its middle, where the shortest way out would be the far side.
+EDGE_THICKNESS = 4.0    # units across
+EDGE_HEIGHT = 4.0       # units
 
 # Formation slots in the president's axes (x right, z forward), units.
 SLOTS = [
@@ -363,6 +381,38 @@ def upgrades():
     }
 
 
+# The event sounds: SoundEffects field, clip name, file (written by tools/make_audio.py).
+SOUND_CUES = [
+    ("coin", "Coin", "coin.wav"),
+    ("protestorHit", "ProtestorHit", "protestor_hit.wav"),
+    ("guardHit", "GuardHit", "guard_hit.wav"),
+    ("wreck", "Wreck", "wreck.wav"),
+    ("crashWall", "CrashWall", "crash_wall.wav"),
+    ("newGuard", "NewGuard", "new_guard.wav"),
+    ("finish", "Finish", "finish.wav"),
+    ("menuFailed", "MenuFailed", "menu_failed.wav"),
+    ("menuSuccess", "MenuSuccess", "menu_success.wav"),
+    ("purchase", "Purchase", "purchase.wav"),
+]
+SOUND_VOICES = 4     # effects that sound at once
+SOUND_VOLUME = 0.5   # of every effect; the siren's source plays at 0.8
+
+
+def sound_effects():
+    """The level's event sounds: one SoundEffects and the audio sources it plays them on."""
+    fields = {field: f"audio/{file[:-4]}.json" for field, _, file in SOUND_CUES}
+    fields["volume"] = SOUND_VOLUME
+    sources = [comp("AudioSource", {"loop": False, "playOnAwake": False, "volume": SOUND_VOLUME})
+               for _ in range(SOUND_VOICES)]
+    return obj("Sounds", components=[comp("SoundEffects", fields)] + sources)
+
+
+def sound_assets():
+    return {f"audio/{file[:-4]}.json": {"name": name, "path": f"audio/{file}",
+                                       "length": EFFECTS[file][0]}
+            for _, name, file in SOUND_CUES}
+
+
 def audio_assets():
     return {
         "audio/siren1.json": {"name": "Siren1", "path": "audio/siren1.wav", "length": 1.6},
@@ -517,9 +567,68 @@ def police_car():
 
 
 # ---------------------------------------------------------------------------------------------
+# Pickups clear of the cars
+
+PARKED_GUARD_HALF = (0.9, 2.0)  # the guard car's box, half across and half along, units
+PICKUP_HALF = 0.6               # the money's box, half its side, units
+PICKUP_MARGIN = 0.5             # kept between a pickup and a parked guard, units
+
+
+def inside_parked_guard(x, z, areas):
+    """Whether a pickup at (x, z) would touch the guard parked in one of the areas: it would be
+    collected in the first frame, before the start."""
+    reach_x = PARKED_GUARD_HALF[0] + PICKUP_HALF + PICKUP_MARGIN
+    reach_z = PARKED_GUARD_HALF[1] + PICKUP_HALF + PICKUP_MARGIN
+    return any(abs(x - ax) < reach_x and abs(z - az) < reach_z for ax, az in areas)
+
+
+# ---------------------------------------------------------------------------------------------
+# The street's solid edges
+
+def street_edges(z0, z1):
+    """A solid box along each side of the street from z0 to z1, and a cap across each end."""
+    inner = ROAD_HALF + SIDEWALK  # the sidewalk's outer edge, where the buildings stand
+    x = inner + EDGE_THICKNESS / 2
+    pieces = []
+
+    def solid(name, position, size):
+        pieces.append(obj(name, position=position, components=[
+            comp("BoxCollider", {"size": r3(size)})]))
+
+    for side, label in ((-1, "Left"), (1, "Right")):
+        solid(f"Edge{label}", (side * x, EDGE_HEIGHT / 2, (z0 + z1) / 2),
+              (EDGE_THICKNESS, EDGE_HEIGHT, z1 - z0))
+    across = 2 * (inner + EDGE_THICKNESS)
+    solid("CapStart", (0, EDGE_HEIGHT / 2, z0 - EDGE_THICKNESS / 2),
+          (across, EDGE_HEIGHT, EDGE_THICKNESS))
+    solid("CapEnd", (0, EDGE_HEIGHT / 2, z1 + EDGE_THICKNESS / 2),
+          (across, EDGE_HEIGHT, EDGE_THICKNESS))
+    return obj("StreetEdges", children=pieces)
+
+
+# ---------------------------------------------------------------------------------------------
 # A level
 
+def least_length(p):
+    """The shortest length whose hazards fit: the guard areas need 30 units between the start
+    and finish clearances, and the crash walls WALL_GAP each after the first 15 units."""
+    areas = START_CLEAR + FINISH_CLEAR + 30 if p["areas"] else 0
+    walls = START_CLEAR + 15 + FINISH_CLEAR + WALL_GAP * p["walls"]
+    return max(areas, walls, START_CLEAR + FINISH_CLEAR)
+
+
+def check_layout(index, p):
+    """Refuses a level too short for its hazards: the ranges they are drawn from would invert and
+    put parked guards or walls in the start area or the finish trigger."""
+    need = least_length(p)
+    if float(p["length"]) < need:
+        raise SystemExit(f"make_levels: level {index + 1} is {p['length']} units long; with "
+                         f"{p['walls']} crash walls and {p['areas']} guard areas it needs at least "
+                         f"{need:g} units")
+
+
 def level_scene(index, p):
+    check_layout(index, p)
     rng = random.Random(1000 + index)
     length = float(p["length"])
     finish_z = length
@@ -528,7 +637,7 @@ def level_scene(index, p):
 
     gm_fields = {
         "gameIsRunning": True, "convoySpeed": CONVOY_SPEED, "rotSpeed": 8.0,
-        "protestorFielOfView": 10, "protestorSpeed": p["protestorSpeed"], "guardMaxCrash": 5,
+        "protestorFielOfView": p["protestorView"], "protestorSpeed": p["protestorSpeed"], "guardMaxCrash": 5,
         "guardHeathBarWidth": 100, "increaseMoney": 5, "wheelSpeed": 1.5,
         "upgradeManager": "upgrades.json", "sdkManager": "#sdk",
     }
@@ -566,6 +675,7 @@ def level_scene(index, p):
     objects.append(obj("Sun", rotation=(50, -30, 0), components=[
         comp("Light", {"type": "Directional", "color": [1, 0.97, 0.9, 1], "intensity": 1})]))
     objects.append({"template": "templates/ui/hud.json", "name": "HUD"})
+    objects.append(sound_effects())
 
     # The street: the road the autopilot reads, its ground, sidewalks and buildings.
     objects.append(obj("Road", position=(0, -0.05, road_len / 2 - 20),
@@ -595,6 +705,7 @@ def level_scene(index, p):
         street.append(shape(f"LaneMark{k}", "Box", (0, 0.01, 10 + k * 20), (0.25, 0.02, 6),
                             (0.95, 0.95, 0.9)))
     objects.append(obj("Street", children=street))
+    objects.append(street_edges(-20.0, road_len - 20))
 
     # The convoy: the president and its guards in their starting slots.
     objects.append({"template": "templates/cars/president_0.json", "name": "President",
@@ -659,6 +770,7 @@ def level_scene(index, p):
             mz = rng.uniform(lo - 10, hi)
             mx = rng.choice([-4.5, -2.5, 0.0, 2.5, 4.5])
             if not any(near_wall(mx, mz + k * 4, 10, 1.5) for k in range(3)) and \
+                    not any(inside_parked_guard(mx, mz + k * 4, areas) for k in range(3)) and \
                     all(abs(mz - z2) > 12 or abs(mx - x2) > 2 for x2, z2 in money):
                 break
         for k in range(3):
@@ -740,6 +852,7 @@ def all_files():
     files["physics.json"] = physics()
     files.update(templates())
     files.update(audio_assets())
+    files.update(sound_assets())
     return files, stats
 
 

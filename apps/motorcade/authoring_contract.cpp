@@ -25,6 +25,10 @@ void AddAuthoringContract(ContentChecks& checks) {
                           {.components = {"Button"}, .children = {{0, "Text"}, {1, "Text"}}}));
   checks.Add(ReferencedMentions("UIManager", "menuFailed", "ClipPlayer", "LevelFailed"));
   checks.Add(ReferencedMentions("UIManager", "menuSuccess", "ClipPlayer", "LevelSuccess"));
+  // Cars move by their transforms and step out of solids: the street's edges hold them.
+  checks.Add(StreetHeldBySolids({"President", "Guard"}, "FinishTrigger", "FinishAnimationWay"));
+  // A pickup inside a car would be collected before the start.
+  checks.Add(NothingInsideCars("Money", {"President", "Guard"}));
   // The camera's move to its chase view arrives only when the president faces +z at the first
   // press (the aim turns with the car, the arrival test does not).
   checks.Add(TaggedStartsUnturned("President", 0.001f, {"CameraController", "President"}));
@@ -36,6 +40,35 @@ void AddAuthoringContract(ContentChecks& checks) {
   checks.Add(AssetTemplates("upgrades.json",
                             {{"/guardLevels", "guard", {.components = {"Guard"}}},
                              {"/presidentLevels", "president", {.components = {"President"}}}}));
+  AddPlayabilityRules(checks);
+}
+
+void AddPlayabilityRules(ContentChecks& checks) {
+  using namespace content_rules;
+  // A level has one hub and one HUD: the hub runs the level, the HUD stores its progress.
+  checks.Add(ExactlyOneCarrying("GameManager", "the level hub"));
+  checks.Add(ExactlyOneCarrying("UIManager", "the HUD"));
+  // Values that leave a level unplayable or unlosable.
+  checks.Add(FieldBound("GameManager", "convoySpeed", {0, true, "the convoy would never move"}));
+  checks.Add(FieldBound("GameManager", "guardMaxCrash",
+                        {1, false, "a guard would be wrecked before any hit"}));
+  checks.Add(FieldBound("President", "maxCrash", {1, false, "the president could not be wrecked"}));
+  checks.Add(TaggedAhead("FinishTrigger", "President", 10, {"GameManager"}));
+  checks.Add(SoundFilesPlay());
+  // The hub applies the upgrade tables.
+  const std::vector<std::string> gate = {"GameManager"};
+  for (const char* table : {"/speedLevels", "/guardLevels", "/presidentLevels", "/moneyLevels"}) {
+    checks.Add(AssetRowBound("upgrades.json", table, "money",
+                             {0, false, "a price below 0 would pay the player for buying"}, gate));
+  }
+  checks.Add(AssetRowBound("upgrades.json", "/speedLevels", "val",
+                           {0, false, "the speed upgrade would slow the convoy down"}, gate));
+  checks.Add(AssetRowBound("upgrades.json", "/moneyLevels", "val",
+                           {0, false, "the money upgrade would take money at every pickup"}, gate));
+  for (const char* table : {"/guardLevels", "/presidentLevels"}) {
+    checks.Add(AssetRowBound("upgrades.json", table, "health",
+                             {1, false, "the car would be wrecked before any hit"}, gate));
+  }
 }
 
 }  // namespace motorcade

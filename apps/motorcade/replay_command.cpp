@@ -1,7 +1,9 @@
 #include <iostream>
 #include <memory>
 
+#include "authoring_contract.h"
 #include "commands.h"
+#include "engine/content/content_checks.h"
 #include "engine/store/key_value_store.h"
 #include "exit_codes.h"
 #include "run_report.h"
@@ -30,7 +32,10 @@ int Replay(const ReplayCliOptions& o) {
   if (!HaveContent("replay", o.common.content)) return kExitBadContent;
   try {
     InputRecord record = ReadInputRecord(o.file);
+    ContentChecks contract;
+    AddAuthoringContract(contract);
     SessionOptions so;
+    so.contract = &contract;
     so.contentDir = o.common.content;
     so.seed = record.seed;
     so.memoryStore = record.initialStore;  // the player's files are left alone

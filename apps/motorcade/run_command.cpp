@@ -6,7 +6,9 @@
 #include <memory>
 #include <optional>
 
+#include "authoring_contract.h"
 #include "commands.h"
+#include "engine/content/content_checks.h"
 #include "engine/store/key_value_store.h"
 #include "exit_codes.h"
 #include "option_checks.h"
@@ -52,6 +54,8 @@ int Run(const RunCliOptions& o) {
       return Refuse(kExitBadArguments, e.what());
     }
   }
+  ContentChecks contract;
+  AddAuthoringContract(contract);
   // The output files, before the player's store is opened and long before the first frame.
   std::ofstream recordFile;
   if (!o.record.empty()) {
@@ -64,6 +68,7 @@ int Run(const RunCliOptions& o) {
   }
   SessionOptions so;
   so.contentDir = o.common.content;
+  so.contract = &contract;
   if (!o.common.dataDir.empty()) so.dataDir = o.common.dataDir;
   // A recorded run is played with the settings it was recorded with.
   so.seed = recorded ? recorded->seed : o.seed;

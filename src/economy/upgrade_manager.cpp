@@ -5,6 +5,7 @@
 #include <string>
 
 #include "effects/camera_controller.h"
+#include "effects/sound_effects.h"
 #include "engine/core/engine.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/camera.h"
@@ -97,8 +98,12 @@ void UpgradeManager::Upgrade(Upgrades upgrades) {
   const float wallet = Store().GetFloat(kWalletKey);
   if (wallet < static_cast<float>(offer.price)) return;
 
+  // The level bought and the price paid reach the store together, or neither does.
+  StoreTransaction purchase(Store());
   Store().SetInt(offer.key, offer.level + 1);
   Store().SetFloat(kWalletKey, wallet - static_cast<float>(offer.price));
+  purchase.Commit();
+  SoundEffects::Play(SoundEffects::Cue::Purchase);
   SetGameValues(upgrades == Upgrades::Guards);
   SetUIValues();
 }
@@ -242,8 +247,15 @@ void UpgradeManager::SetUIValues() {
     }
   }
 
-  for (const char* key : {kSpeedKey, kGuardKey, kPresidentKey, kMoneyKey}) {
-    if (!Store().HasKey(key)) Store().SetInt(key, 0);
+  // A fresh store gets its four levels in one commit.
+  const char* const levelKeys[] = {kSpeedKey, kGuardKey, kPresidentKey, kMoneyKey};
+  if (std::any_of(std::begin(levelKeys), std::end(levelKeys),
+                  [](const char* key) { return !Store().HasKey(key); })) {
+    StoreTransaction firstLevels(Store());
+    for (const char* key : levelKeys) {
+      if (!Store().HasKey(key)) Store().SetInt(key, 0);
+    }
+    firstLevels.Commit();
   }
 
   for (const auto& [image, upgrade] : buttons) RefreshButton(*image, upgrade);

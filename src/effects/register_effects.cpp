@@ -3,6 +3,7 @@
 #include "effects/camera_controller.h"
 #include "effects/light_manager.h"
 #include "effects/particle_manager.h"
+#include "effects/sound_effects.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/component_registry.h"
 #include "engine/particles/particle_effect.h"
@@ -49,6 +50,18 @@ void RegisterEffectsComponents(ComponentRegistry& registry) {
       .Field("delayFlicker", &CopLight::delayFlicker)
       .Field("speedFlicker", &CopLight::speedFlicker);
   registry.Add<PoliceSpotlight>("PoliceSpotlight");
+  registry.Add<SoundEffects>("SoundEffects")
+      .Field("coin", &SoundEffects::coin)
+      .Field("protestorHit", &SoundEffects::protestorHit)
+      .Field("guardHit", &SoundEffects::guardHit)
+      .Field("wreck", &SoundEffects::wreck)
+      .Field("crashWall", &SoundEffects::crashWall)
+      .Field("newGuard", &SoundEffects::newGuard)
+      .Field("finish", &SoundEffects::finish)
+      .Field("menuFailed", &SoundEffects::menuFailed)
+      .Field("menuSuccess", &SoundEffects::menuSuccess)
+      .Field("purchase", &SoundEffects::purchase)
+      .Field("volume", &SoundEffects::volume);
 }
 
 }  // namespace motorcade

@@ -4,6 +4,7 @@
 #include "economy/upgrade_manager.h"
 #include "effects/camera_controller.h"
 #include "effects/particle_manager.h"
+#include "effects/sound_effects.h"
 #include "engine/core/engine.h"
 #include "engine/math/angles.h"
 #include "engine/physics/collider.h"
@@ -124,6 +125,7 @@ Sequence GameManager::CamFocusedCanMove() {
 
 void GameManager::LevelSuccess() {
   levelSuccess = true;
+  SoundEffects::Play(SoundEffects::Cue::Finish);
   FinishAnimationDefine();
   gameIsRunning = false;
   UIManager* ui = UIManager::instance.get();

@@ -33,10 +33,12 @@ void UIManager::StoredProgressControl() {
   if (!store.HasKey(kMaxLevelIndex)) {
     store.SetInt(kMaxLevelIndex, 0);
   } else if (const int m = LevelsWon(store); m != b && b == 0 && useStoredProgress) {
-    // Scene 0 opens every launch; it forwards the player to the level reached.
+    // Scene 0 opens every launch; it forwards the player to the level reached. Once every
+    // scene has been won, only the launch forwards to a random scene: scene 0 opened later is
+    // itself a random pick and is played, and with a single scene there is nowhere to go.
     if (e.sceneCount() > m) {
       e.RequestSceneLoad(m);
-    } else {
+    } else if (e.sceneLoadCount() == 1 && e.sceneCount() > 1) {
       RandomLevel();
     }
   }
@@ -65,7 +67,8 @@ void UIManager::NextLevelControl() {
 void UIManager::RandomLevel() {
   Engine& e = Engine::Current();
   const int n = e.sceneCount();
-  // With a single scene there is nothing else to pick, and the draw below would never end.
+  // With a single scene there is nothing else to pick, and the draw below would never end: the
+  // scene is played again.
   if (n < 2) {
     e.RequestSceneLoad(0);
     return;

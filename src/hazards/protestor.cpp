@@ -3,6 +3,7 @@
 #include <string>
 
 #include "effects/particle_manager.h"
+#include "effects/sound_effects.h"
 #include "engine/animation/animator.h"
 #include "engine/core/engine.h"
 #include "engine/math/quat.h"
@@ -79,6 +80,7 @@ void Protestor::GoPresident() {
 }
 
 void Protestor::ToggleRagdoll(bool state) {
+  if (state) SoundEffects::Play(SoundEffects::Cue::ProtestorHit);
   if (ParticleManager* particles = ParticleManager::instance.get()) {
     particles->CreateAndPlayRandom(particles->PSList_ProtestorBlood, &gameObject(),
                                    transform().position() + Vec3{0, kHitEffectHeight, 0}, false);

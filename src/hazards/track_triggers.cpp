@@ -1,5 +1,6 @@
 #include "hazards/track_triggers.h"
 
+#include "effects/sound_effects.h"
 #include "engine/physics/collider.h"
 #include "flow/game_manager.h"
 #include "hazards/protestor.h"
@@ -29,6 +30,8 @@ void Crashable::OnCrash(Collider& other) {
   GameObject& object = other.gameObject();
   auto* car = object.GetComponent<Car>();
   if (car == nullptr || car->isCrashed) return;
+  if (object.CompareTag("President") || object.CompareTag("Guard"))
+    SoundEffects::Play(SoundEffects::Cue::CrashWall);
   if (object.CompareTag("President")) {
     // The level fails first, so the result menu and the reports see the moment of the crash;
     // failing also stops the level, which makes every later wall contact a no-op.
@@ -65,6 +68,7 @@ void Money::OnTriggerBegin(Collider& other) {
   const GameManager* hub = GameManager::instance.get();
   UIManager* hud = UIManager::instance.get();
   if (hub != nullptr && hud != nullptr) hud->IncreaseMoney(hub->increaseMoney);
+  SoundEffects::Play(SoundEffects::Cue::Coin);
 }
 
 void FinishTrigger::OnTriggerBegin(Collider& other) {

@@ -1,5 +1,6 @@
 #include "hud/ui_manager.h"
 
+#include "economy/wallet.h"
 #include "engine/animation/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/math/vec.h"
@@ -54,7 +55,7 @@ void UIManager::MoneyControl() {
 
 void UIManager::IncreaseMoney(float increaseCount) {
   KeyValueStore& store = engine().store();
-  store.SetFloat(kWalletKey, store.GetFloat(kWalletKey) + increaseCount);
+  store.SetFloat(kWalletKey, WalletPlus(store.GetFloat(kWalletKey), increaseCount));
   if (moneyCount) moneyCount->text = FloatText(store.GetFloat(kWalletKey));
 }
 
@@ -74,18 +75,20 @@ void UIManager::SetProggress() {
 }
 
 void UIManager::LevelFailed() {
-  StartSequence(ShowMenu(menuFailed, "LevelFailed", 1));
+  StartSequence(ShowMenu(menuFailed, "LevelFailed", 1, SoundEffects::Cue::MenuFailed));
 }
 
 void UIManager::LevelSuccess(float waitTime) {
-  StartSequence(ShowMenu(menuSuccess, "LevelSuccess", waitTime));
+  StartSequence(ShowMenu(menuSuccess, "LevelSuccess", waitTime, SoundEffects::Cue::MenuSuccess));
 }
 
-Sequence UIManager::ShowMenu(Ref<GameObject> menu, std::string animName, float time) {
+Sequence UIManager::ShowMenu(Ref<GameObject> menu, std::string animName, float time,
+                             SoundEffects::Cue sound) {
   co_await WaitSeconds{time};
   if (GameObject* shown = menu.get()) {
     shown->SetActive(true);
     if (auto* clips = shown->GetComponent<ClipPlayer>()) clips->Play(animName);
+    SoundEffects::Play(sound);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "effects/sound_effects.h"
 #include "engine/engine_types.h"
 #include "engine/scene/component.h"
 
@@ -46,7 +47,9 @@ class UIManager : public Component {
 
  private:
   void SetProggress();
-  Sequence ShowMenu(Ref<GameObject> menu, std::string animName, float time);
+  // After `time` seconds: shows the menu, plays its clip `animName` and its sound.
+  Sequence ShowMenu(Ref<GameObject> menu, std::string animName, float time,
+                    SoundEffects::Cue sound);
 
   float distance = 0;  // the level distance, units
 };

@@ -21,11 +21,12 @@
 namespace motorcade {
 namespace {
 
-constexpr float kLookAhead = 32.0f;    // units of road the autopilot plans for
-constexpr float kCarHalfWidth = 1.6f;  // clearance kept from a wall's edge, units
-constexpr float kMaxTurn = 2.5f;       // degrees per frame it asks the car to turn
-constexpr float kMaxHeading = 35.0f;   // degrees off the road's axis it aims for
-constexpr int kSettleFrames = 3;       // frames to wait after a scene loads or a tap
+constexpr float kLookAhead = 32.0f;     // units of road the autopilot plans for
+constexpr float kCarHalfWidth = 1.6f;   // clearance kept from a wall's edge, units
+constexpr float kMaxTurn = 2.5f;        // degrees per frame it asks the car to turn
+constexpr float kMaxHeading = 35.0f;    // degrees off the road's axis it aims for
+constexpr std::size_t kMaxLanes = 200;  // steering lines looked at across the road
+constexpr int kSettleFrames = 3;        // frames to wait after a scene loads or a tap
 
 // A button the player can see and press.
 const Button* PressableButton(const GameObject* object) {
@@ -199,8 +200,10 @@ FrameInput Autopilot::Drive(Engine& engine) {
 
   std::vector<Lane>& lanes = lanes_;  // kept between frames: no allocation per frame
   lanes.clear();
-  for (float x = roadCentre - roadHalf + kCarHalfWidth; x <= roadCentre + roadHalf - kCarHalfWidth;
-       x += 0.5f) {
+  // Lanes every half unit across the road, at most kMaxLanes of them: on a road scaled to 1e30,
+  // x + 0.5 no longer moves x, and the lanes would be asked for until memory runs out.
+  for (float x = roadCentre - roadHalf + kCarHalfWidth;
+       x <= roadCentre + roadHalf - kCarHalfWidth && lanes.size() < kMaxLanes; x += 0.5f) {
     lanes.push_back({x, 0.02f * std::abs(x - pos.x) + 0.01f * std::abs(x - roadCentre)});
   }
   if (lanes.empty()) lanes.push_back({roadCentre, 0});

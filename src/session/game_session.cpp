@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "engine/content/asset_registry.h"
+#include "engine/content/content_checks.h"
 #include "engine/content/content_error.h"
 #include "engine/content/content_library.h"
 #include "engine/core/component_registry.h"
@@ -49,6 +50,17 @@ GameSession::GameSession(SessionOptions options)
   }
   if (engine_.sceneCount() == 0)
     throw SessionError("the content folder " + dir.string() + " lists no scenes in build.json");
+  if (options.contract != nullptr) {
+    const std::vector<std::string> problems = CheckContent(*content_, *options.contract);
+    if (!problems.empty()) {
+      std::string more;
+      if (problems.size() > 1) {
+        more =
+            " (and " + std::to_string(problems.size() - 1) + " more: `motorcade check` lists them)";
+      }
+      throw SessionError("the content cannot be played: " + problems.front() + more);
+    }
+  }
 
   if (options.memoryStore) {
     auto store = std::make_unique<MemoryStore>();
@@ -91,7 +103,13 @@ void GameSession::Start(int level) {
     throw SessionError("there is no level " + std::to_string(level) + ": the build has " +
                        std::to_string(engine_.sceneCount()) + " scenes (0 to " +
                        std::to_string(engine_.sceneCount() - 1) + ")");
-  engine_.LoadScene(index);
+  WithStore([&] { engine_.LoadScene(index); });
+}
+
+SessionError GameSession::StoreProblem(const StoreError& e) const {
+  if (dataDir_.empty()) return SessionError(std::string("the game's store failed: ") + e.what());
+  return SessionError("the data folder " + dataDir_.string() + " cannot be used: " + e.what() +
+                      " (make it writable, or give another one with --data-dir)");
 }
 
 std::map<std::string, StoredValue> GameSession::StoredValues() {

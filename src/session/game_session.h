@@ -8,11 +8,13 @@
 #include <string>
 
 #include "engine/core/engine.h"
+#include "engine/store/key_value_store.h"
 #include "session/input_record.h"
 #include "session/watched_store.h"
 
 namespace motorcade {
 
+class ContentChecks;
 class ContentLibrary;
 
 // A reason the program cannot start a session: bad content, an unusable data folder, a level
@@ -31,6 +33,10 @@ struct SessionOptions {
   std::optional<std::map<std::string, StoredValue>> memoryStore;
   uint32_t seed = 1;
   EngineConfig engine;
+  // The authoring contract: when given, content that breaks any of its rules is refused before
+  // the first scene opens, with the line `check` prints for it. Every scene of the build is
+  // checked, since the random phase may open any of them.
+  const ContentChecks* contract = nullptr;
 };
 
 // The game as the program runs it: the engine with the content's build list, the player's store
@@ -53,8 +59,21 @@ class GameSession {
   // The game's keys as the store holds them now.
   [[nodiscard]] std::map<std::string, StoredValue> StoredValues();
 
+  // Runs `play` (scene loads, frames); a store that fails on the way (a write refused, a file
+  // that became unwritable) ends it with a SessionError saying which store and what to do,
+  // the same reason as a data folder that cannot be used at the start.
+  template <class Play>
+  auto WithStore(Play&& play) -> decltype(play()) {
+    try {
+      return play();
+    } catch (const StoreError& e) {
+      throw StoreProblem(e);
+    }
+  }
+
  private:
   void SetWatchedStore(std::unique_ptr<KeyValueStore> store);
+  [[nodiscard]] SessionError StoreProblem(const StoreError& e) const;
 
   Engine engine_;
   std::shared_ptr<ContentLibrary> content_;

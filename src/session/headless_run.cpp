@@ -24,13 +24,16 @@ RunResult PlayHeadless(GameSession& session, const RunOptions& options, InputSou
   const auto maxLevelFrames = static_cast<uint64_t>(options.maxLevelSeconds / options.dt);
   uint64_t levelFrames = 0;
   int endedSeen = 0;
-  int tail = -1;          // frames left after the last level ended
+  int tail = -1;  // frames left after the last level ended
+  // After a won last level: the scene serial when its result menu came up, until the player's
+  // tap on it has loaded the next scene (the tap is what stores the win).
+  std::optional<int> awaitingTap;
   observer.AfterFrame();  // the first scene's start
   while (true) {
     if (options.untilExhausted ? source.Exhausted() : tail == 0) break;
-    FrameInput input = source.Next(engine);
+    FrameInput input = session.WithStore([&] { return source.Next(engine); });
     if (checks) checks->BeforeFrame();
-    engine.Step(options.dt, input);
+    session.WithStore([&] { engine.Step(options.dt, input); });
     // Kept only for a record: about 100 bytes a frame, which a long run would pile up.
     if (options.keepInputs) result.inputs.push_back(std::move(input));
     ++result.frames;
@@ -53,8 +56,23 @@ RunResult PlayHeadless(GameSession& session, const RunOptions& options, InputSou
       result.timedOut = true;
       break;
     }
-    // After the last level the run goes on until its result menu is up, as a player sees it.
-    if (tail > 0) tail = menuShown ? 0 : tail - 1;
+    // After the last level the run goes on until its result menu is up, as a player sees it,
+    // and after a win until the player's tap on the menu has opened the next level: the tap
+    // stores the win, so the next run goes on from there.
+    if (tail > 0 && awaitingTap) {
+      tail = engine.sceneLoadCount() != *awaitingTap ? 0 : tail - 1;
+    } else if (tail > 0 && menuShown) {
+      const bool won = options.tapAfterLastWin && !observer.finished().empty() &&
+                       observer.finished().back().result == "win";
+      if (won) {
+        awaitingTap = engine.sceneLoadCount();
+        tail = options.tailFrames;
+      } else {
+        tail = 0;
+      }
+    } else if (tail > 0) {
+      --tail;
+    }
   }
   if (checks) {
     if (!checks->violation() && !result.timedOut) checks->RunEnded();

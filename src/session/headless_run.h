@@ -31,6 +31,9 @@ struct RunOptions {
   bool untilExhausted = false;   // replays: play every recorded frame, then stop
   bool checks = false;           // run the soak checks after every level (SoakCheck)
   bool keepInputs = true;        // keep every frame's input in the result (for a record)
+  // A won last level ends with the player's tap on its result menu, which stores the win and
+  // opens the next level (the run stops there); off: the run stops once the menu is up.
+  bool tapAfterLastWin = true;
 };
 
 struct RunResult {

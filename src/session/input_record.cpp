@@ -1,7 +1,11 @@
 #include "session/input_record.h"
 
+#include <cfloat>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 
 namespace motorcade {
 namespace {
@@ -53,10 +57,55 @@ TouchPhase PhaseFromName(const std::string& name) {
   throw std::invalid_argument("unknown touch phase \"" + name + "\"");
 }
 
+// Checked before the narrowing: a double beyond the float range has no float value.
 float FiniteFloat(const nlohmann::json& v) {
-  const float f = v.get<float>();
-  if (!std::isfinite(f)) throw std::invalid_argument("a number is not finite");
-  return f;
+  if (!v.is_number()) throw std::invalid_argument("expected a number, found " + v.dump());
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > FLT_MAX)
+    throw std::invalid_argument("a number is not a finite 32-bit float");
+  return static_cast<float>(d);
+}
+
+// The member `name` of an object, or a refusal naming it.
+const nlohmann::json& Member(const nlohmann::json& j, const char* name) {
+  if (!j.is_object() || !j.contains(name))
+    throw std::invalid_argument(std::string("missing \"") + name + "\"");
+  return j[name];
+}
+
+// A whole number from `lo` to `hi`: anything else (a fraction, 1e20, a value that would wrap)
+// is refused rather than converted.
+int64_t WholeNumber(const nlohmann::json& v, const char* name, int64_t lo, int64_t hi) {
+  const bool inRange =
+      v.is_number_unsigned()
+          ? v.get<uint64_t>() <= static_cast<uint64_t>(hi) &&
+                (lo <= 0 || v.get<uint64_t>() >= static_cast<uint64_t>(lo))
+          : v.is_number_integer() && v.get<int64_t>() >= lo && v.get<int64_t>() <= hi;
+  if (!inRange) {
+    throw std::invalid_argument("\"" + std::string(name) + "\" is " + v.dump() +
+                                ": expected a whole number from " + std::to_string(lo) + " to " +
+                                std::to_string(hi));
+  }
+  return v.is_number_unsigned() ? static_cast<int64_t>(v.get<uint64_t>()) : v.get<int64_t>();
+}
+
+bool Flag(const nlohmann::json& j, const char* name) {
+  if (!j.contains(name)) return false;
+  if (!j[name].is_boolean())
+    throw std::invalid_argument(std::string("\"") + name + "\" must be true or false");
+  return j[name].get<bool>();
+}
+
+std::string Text(const nlohmann::json& v, const char* name) {
+  if (!v.is_string()) throw std::invalid_argument(std::string("\"") + name + "\" must be a string");
+  return v.get<std::string>();
+}
+
+// The JSON library's messages start with its own code ("[json.exception.type_error.302] ").
+std::string WithoutLibraryCode(const std::string& what) {
+  const auto close = what.find("] ");
+  return what.starts_with("[json.exception.") && close != std::string::npos ? what.substr(close + 2)
+                                                                            : what;
 }
 
 Vec2 Vec2FromJson(const nlohmann::json& v) {
@@ -87,22 +136,24 @@ nlohmann::json FrameToJson(const FrameInput& f) {
 FrameInput FrameFromJson(const nlohmann::json& j) {
   if (!j.is_object()) throw std::invalid_argument("expected a frame object");
   FrameInput f;
-  f.pointerPressed = j.value("press", false);
-  f.pointerReleased = j.value("release", false);
-  f.pointerHeld = j.value("held", false);
+  f.pointerPressed = Flag(j, "press");
+  f.pointerReleased = Flag(j, "release");
+  f.pointerHeld = Flag(j, "held");
   if (j.contains("pos")) f.pointerPosition = Vec2FromJson(j["pos"]);
   if (j.contains("mouseX")) f.mouseX = FiniteFloat(j["mouseX"]);
   if (j.contains("touches")) {
     for (const auto& t : j["touches"]) {
-      f.touches.push_back({t.at("id").get<int>(), PhaseFromName(t.at("phase").get<std::string>()),
-                           Vec2FromJson(t.at("pos")), Vec2FromJson(t.at("delta"))});
+      f.touches.push_back(
+          {static_cast<int>(WholeNumber(Member(t, "id"), "id", INT32_MIN, INT32_MAX)),
+           PhaseFromName(Text(Member(t, "phase"), "phase")), Vec2FromJson(Member(t, "pos")),
+           Vec2FromJson(Member(t, "delta"))});
     }
   }
   if (j.contains("keysDown")) {
-    for (const auto& k : j["keysDown"]) f.keysPressed.push_back(KeyFromName(k.get<std::string>()));
+    for (const auto& k : j["keysDown"]) f.keysPressed.push_back(KeyFromName(Text(k, "keysDown")));
   }
   if (j.contains("keysUp")) {
-    for (const auto& k : j["keysUp"]) f.keysReleased.push_back(KeyFromName(k.get<std::string>()));
+    for (const auto& k : j["keysUp"]) f.keysReleased.push_back(KeyFromName(Text(k, "keysUp")));
   }
   return f;
 }
@@ -157,7 +208,7 @@ InputRecord ReadInputRecord(const std::filesystem::path& file) {
     try {
       j = nlohmann::json::parse(line);
     } catch (const nlohmann::json::parse_error& e) {
-      throw fail(std::string("not JSON (") + e.what() + ")");
+      throw fail("not JSON (" + WithoutLibraryCode(e.what()).substr(0, 200) + ")");
     }
     try {
       if (!sawHeader) {
@@ -166,23 +217,29 @@ InputRecord ReadInputRecord(const std::filesystem::path& file) {
                      std::string(kFormat) + "\")");
         if (j.value("version", 0) != InputRecord::kVersion)
           throw fail("unsupported version " + j.value("version", nlohmann::json(0)).dump());
-        r.seed = j.at("seed").get<uint32_t>();
-        r.dt = FiniteFloat(j.at("dt"));
+        r.seed = static_cast<uint32_t>(WholeNumber(Member(j, "seed"), "seed", 0, UINT32_MAX));
+        r.dt = FiniteFloat(Member(j, "dt"));
         if (!(r.dt > 0.0f && r.dt <= 1.0f)) throw fail("dt must be above 0 and at most 1 second");
-        r.level = j.at("level").get<int>();
-        r.levels = j.at("levels").get<int>();
-        r.buy = j.at("buy").get<bool>();
-        for (const auto& [key, v] : j.at("store").items()) {
-          if (v.contains("int")) {
-            r.initialStore[key] = v["int"].get<int32_t>();
+        // -1: scene 0 as a fresh launch opens it.
+        r.level = static_cast<int>(WholeNumber(Member(j, "level"), "level", -1, INT32_MAX));
+        r.levels = static_cast<int>(WholeNumber(Member(j, "levels"), "levels", 1, INT32_MAX));
+        if (!Member(j, "buy").is_boolean()) throw fail("\"buy\" must be true or false");
+        r.buy = j["buy"].get<bool>();
+        const nlohmann::json& store = Member(j, "store");
+        if (!store.is_object()) throw fail("\"store\" must be an object of stored values");
+        for (const auto& [key, v] : store.items()) {
+          if (v.is_object() && v.contains("int")) {
+            r.initialStore[key] =
+                static_cast<int32_t>(WholeNumber(v["int"], key.c_str(), INT32_MIN, INT32_MAX));
           } else {
-            r.initialStore[key] = FiniteFloat(v.at("float"));
+            r.initialStore[key] = FiniteFloat(Member(v, "float"));
           }
         }
-        expectedFrames = j.at("frames").get<std::size_t>();
+        expectedFrames = static_cast<std::size_t>(
+            WholeNumber(Member(j, "frames"), "frames", 0, std::numeric_limits<int64_t>::max()));
         sawHeader = true;
       } else if (j.is_object() && j.contains("end")) {
-        r.endHash = j["end"].get<std::string>();
+        r.endHash = Text(j["end"], "end");
         sawEnd = true;
       } else {
         r.frames.push_back(FrameFromJson(j));
@@ -190,7 +247,7 @@ InputRecord ReadInputRecord(const std::filesystem::path& file) {
     } catch (const RecordError&) {
       throw;
     } catch (const std::exception& e) {
-      throw fail(e.what());
+      throw fail(WithoutLibraryCode(e.what()));
     }
   }
   if (!sawHeader) throw RecordError(file.string() + ": empty input file");

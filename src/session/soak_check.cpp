@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "economy/wallet.h"
 #include "engine/core/engine.h"
 #include "flow/game_manager.h"
 #include "session/game_session.h"
@@ -81,7 +82,7 @@ void SoakCheck::Pickup() {
   const GameManager* hub = GameManager::instance.get();
   if (hub == nullptr) return;
   const float pay = hub == hubBefore_.get() ? hub->increaseMoney : payBefore_;
-  ledger_ += pay;
+  ledger_ = WalletPlus(ledger_, pay);
   picked_ += pay;
   ++pickups_;
 }

@@ -5,7 +5,9 @@
 
 #include <bit>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -21,8 +23,9 @@ StoreJournal::StoreJournal(const std::filesystem::path& path, WatchedStore& stor
     throw std::runtime_error("cannot open the store journal " + path.string() + ": " +
                              std::strerror(errno));
   }
-  listener_ = store_.AddListener(
-      [fd = fd_](std::string_view key, const StoredValue& value, bool committed) {
+  if (const char* at = std::getenv("MOTORCADE_JOURNAL_KILL_AT")) killAt_ = std::atol(at);
+  listener_ =
+      store_.AddListener([this](std::string_view key, const StoredValue& value, bool committed) {
         char head[48];
         if (const auto* i = std::get_if<int32_t>(&value)) {
           std::snprintf(head, sizeof head, "%s i %d ", committed ? "done" : "begin", *i);
@@ -33,13 +36,31 @@ StoreJournal::StoreJournal(const std::filesystem::path& path, WatchedStore& stor
         std::string line = head;
         line.append(key);
         line += '\n';
-        // A journal that cannot be written loses the test its evidence, not the player anything.
-        [[maybe_unused]] const ssize_t written = ::write(fd, line.data(), line.size());
+        Append(line);
       });
+  transactionListener_ = store_.AddTransactionListener([this](WatchedStore::TransactionStep step) {
+    switch (step) {
+      case WatchedStore::TransactionStep::Open:
+        return Append("tx open\n");
+      case WatchedStore::TransactionStep::Committing:
+        return Append("tx commit\n");
+      case WatchedStore::TransactionStep::Committed:
+        return Append("tx done\n");
+      case WatchedStore::TransactionStep::RolledBack:
+        return Append("tx undo\n");
+    }
+  });
+}
+
+void StoreJournal::Append(const std::string& line) {
+  // A journal that cannot be written loses the test its evidence, not the player anything.
+  [[maybe_unused]] const ssize_t written = ::write(fd_, line.data(), line.size());
+  if (++lines_ == killAt_) ::raise(SIGKILL);
 }
 
 StoreJournal::~StoreJournal() {
   store_.RemoveListener(listener_);
+  store_.RemoveListener(transactionListener_);
   ::close(fd_);
 }
 
@@ -54,7 +75,18 @@ std::vector<JournalEntry> ReadStoreJournal(const std::filesystem::path& path) {
     std::string state;
     std::string type;
     std::string number;
-    line >> state >> type >> number;
+    line >> state >> type;
+    if (state == "tx") {
+      using Kind = JournalEntry::Kind;
+      JournalEntry entry;
+      if (type == "open") entry.kind = Kind::Open;
+      if (type == "commit") entry.kind = Kind::Committing;
+      if (type == "done") entry.kind = Kind::Committed;
+      if (type == "undo") entry.kind = Kind::RolledBack;
+      if (entry.kind != Kind::Write) entries.push_back(std::move(entry));
+      continue;
+    }
+    line >> number;
     line.get();  // the space before the key
     JournalEntry entry;
     std::getline(line, entry.key);

@@ -23,6 +23,10 @@ class WatchedStore final : public KeyValueStore {
 
   explicit WatchedStore(std::unique_ptr<KeyValueStore> inner) : inner_(std::move(inner)) {}
 
+  // The steps of a transaction, as its listeners see them.
+  enum class TransactionStep { Open, Committing, Committed, RolledBack };
+  using TransactionListener = std::function<void(TransactionStep step)>;
+
   // Returns the id that removes the listener again.
   int AddListener(Listener listener) {
     listeners_.emplace_back(++lastId_, std::move(listener));
@@ -30,6 +34,11 @@ class WatchedStore final : public KeyValueStore {
   }
   void RemoveListener(int id) {
     std::erase_if(listeners_, [id](const auto& entry) { return entry.first == id; });
+    std::erase_if(transactionListeners_, [id](const auto& entry) { return entry.first == id; });
+  }
+  int AddTransactionListener(TransactionListener listener) {
+    transactionListeners_.emplace_back(++lastId_, std::move(listener));
+    return lastId_;
   }
 
   [[nodiscard]] bool HasKey(std::string_view key) const override { return inner_->HasKey(key); }
@@ -48,13 +57,33 @@ class WatchedStore final : public KeyValueStore {
     Notify(key, value, true);
   }
 
+ protected:
+  void OpenTransaction() override {
+    Notify(TransactionStep::Open);
+    inner_->BeginTransaction();
+  }
+  void CloseTransaction(bool commit) override {
+    if (commit) {
+      Notify(TransactionStep::Committing);
+      inner_->CommitTransaction();  // a failed commit throws here and is never reported done
+      Notify(TransactionStep::Committed);
+    } else {
+      inner_->RollbackTransaction();
+      Notify(TransactionStep::RolledBack);
+    }
+  }
+
  private:
+  void Notify(TransactionStep step) {
+    for (const auto& [id, listener] : transactionListeners_) listener(step);
+  }
   void Notify(std::string_view key, const StoredValue& value, bool committed) {
     for (const auto& [id, listener] : listeners_) listener(key, value, committed);
   }
 
   std::unique_ptr<KeyValueStore> inner_;
   std::vector<std::pair<int, Listener>> listeners_;
+  std::vector<std::pair<int, TransactionListener>> transactionListeners_;
   int lastId_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include "effects/particle_manager.h"
 #include "engine/animation/clip_player.h"
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "flow/game_manager.h"
@@ -58,6 +59,13 @@ void Car::PlayCrashParticle() {
   // One unit ahead of and one unit above the car's origin, riding along with it.
   const Vec3 at = transform().position() + transform().forward() + Vec3::Up();
   particles->CreateAndPlay(particles->crashSmoke, &gameObject(), at, true);
+}
+
+void Car::StayOutOfSolids() {
+  const auto* body = GetComponent<Collider>();
+  if (body == nullptr) return;
+  const Vec3 push = body->SolidPushOut();
+  if (push != Vec3{}) transform().SetPosition(transform().position() + push);
 }
 
 void Car::PlayPoliceLight() {

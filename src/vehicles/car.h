@@ -26,6 +26,10 @@ class Car : public Component {
   // Spin-out of a wrecked car: 2 degrees per frame until its yaw reaches a random bound.
   Sequence CrashedProtestor();
   void PlayCrashParticle();
+  // Cars move by their transforms, so the solver never stops them: after each move a car steps
+  // back out of the street's solid edges, keeping its movement along them (it slides along a
+  // kerb it drives into, or stops when it drives straight at one).
+  void StayOutOfSolids();
   void PlayPoliceLight();
   void StopPoliceLight();
 

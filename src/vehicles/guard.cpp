@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "effects/sound_effects.h"
 #include "engine/animation/clip_player.h"
 #include "engine/core/engine.h"
 #include "engine/math/angles.h"
@@ -82,6 +83,7 @@ void Guard::OnFrame() {
 
   const Vec3 toSlot = slot->transform().position() - car.position();
   car.SetRotation(TurnTowards(car.rotation(), toSlot, kTurnSpeed * dt));
+  StayOutOfSolids();
   if (Distance(car.position(), slot->transform().position()) <= kInPosition) {
     isInGuardPos = true;
     speedNow = gm->convoySpeed;
@@ -115,11 +117,13 @@ void Guard::OnTriggerBegin(Collider& other) {
     ++AchievementManager::lostGuardsCount;
     isCrashed = true;
     canFollow = false;
+    SoundEffects::Play(SoundEffects::Cue::Wreck);
     StartSequence(CrashedProtestor());
     if (health) health->HideForever();
     return;
   }
 
+  SoundEffects::Play(SoundEffects::Cue::GuardHit);
   if (gm != nullptr) speedNow = gm->convoySpeed * 0.5f;
   StartSequence(SpeedUp());
   const bool presidentCrashed = gm != nullptr && gm->president && gm->president->isCrashed;

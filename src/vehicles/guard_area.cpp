@@ -1,5 +1,6 @@
 #include "vehicles/guard_area.h"
 
+#include "effects/sound_effects.h"
 #include "engine/physics/collider.h"
 #include "hud/achievement_manager.h"
 #include "vehicles/guard.h"
@@ -45,6 +46,7 @@ void GuardArea::SetActiveGuard() {
   Guard* recruit = guard.get();
   if (recruit == nullptr) return;
   GuardManager::PlaceGuards(*recruit);
+  SoundEffects::Play(SoundEffects::Cue::NewGuard);
   AchievementManager::NewGuard();
   recruit->PlayPoliceLight();
 }

@@ -1,5 +1,6 @@
 #include "vehicles/president.h"
 
+#include "effects/sound_effects.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
 #include "engine/ui/rect_transform.h"
@@ -51,6 +52,7 @@ void President::OnFrame() {
     const Vec3 e = transform().eulerAngles();
     transform().SetEulerAngles({e.x, GameManager::ClampAngle(e.y, -kMaxHeading, kMaxHeading), e.z});
   }
+  StayOutOfSolids();
 
   if (gm->listGuards.empty() && !achievementOne) {
     if (UIManager* ui = UIManager::instance.get()) ui->ShowAchievement(ui->watchOut);
@@ -83,6 +85,7 @@ void President::OnTriggerBegin(Collider& other) {
 
 void President::Wreck() {
   isCrashed = true;
+  SoundEffects::Play(SoundEffects::Cue::Wreck);
   if (health) health->HideForever();
   if (GameManager* gm = GameManager::instance.get()) gm->LevelFailed();
 }

@@ -27,6 +27,16 @@ class CountingStore final : public KeyValueStore {
   }
   int writes = 0;
 
+ protected:
+  void OpenTransaction() override { inner_.BeginTransaction(); }
+  void CloseTransaction(bool commit) override {
+    if (commit) {
+      inner_.CommitTransaction();
+    } else {
+      inner_.RollbackTransaction();
+    }
+  }
+
  private:
   MemoryStore inner_;
 };

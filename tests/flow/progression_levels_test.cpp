@@ -197,6 +197,41 @@ TEST(Progression, RandomLevelDrawsExcludeTheActiveScene) {
   }
 }
 
+// Every scene won, then forty more wins: each scene start either plays its scene or forwards
+// once, never twice in a row (one scene used to forward to itself forever), no scene follows
+// itself while another exists, and every scene is played (with two, scene 0 used to be skipped
+// for good because it forwarded again).
+TEST(Progression, RandomPhasePlaysEverySceneButTheOneJustPlayed) {
+  for (const int scenes : {1, 2, 3, 6}) {
+    SCOPED_TRACE(std::to_string(scenes) + " scenes");
+    ProgressionWorld w(scenes, 7);
+    w.Load(0);
+    w.store().SetInt(kMax, scenes);
+    std::vector<int> played;
+    int forwardsInARow = 0;
+    while (played.size() < 40) {
+      w.hud().useStoredProgress = true;
+      w.hud().StoredProgressControl();
+      if (w.pendingLoad()) {
+        ASSERT_LT(++forwardsInARow, 2) << "scene " << w.engine().activeBuildIndex();
+      } else {
+        forwardsInARow = 0;
+        played.push_back(w.engine().activeBuildIndex());
+        w.hud().NextLevelControl();
+        ASSERT_TRUE(w.pendingLoad().has_value());
+      }
+      w.Step();
+    }
+    std::set<int> all;
+    for (int i = 0; i < scenes; ++i) all.insert(i);
+    EXPECT_EQ(std::set<int>(played.begin(), played.end()), all);
+    for (std::size_t i = 1; scenes > 1 && i < played.size(); ++i) {
+      EXPECT_NE(played[i], played[i - 1]) << "win " << i;
+    }
+    EXPECT_EQ(w.store().GetInt(kMax), scenes + 40);
+  }
+}
+
 // The pick follows the draws one by one: a first draw from 1 to 5, then redraws from 0 to 5
 // while the pick is the active scene. Among the seeds are some whose first draw from 0 to 5
 // would have given another pick, so a first draw that included scene 0 shows here.

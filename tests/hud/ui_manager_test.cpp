@@ -1,6 +1,10 @@
 // The HUD: money label, progress bar, result menus, toasts and tutorials.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <limits>
+#include <string>
+
 #include "economy/convoy_level.h"
 #include "hud/float_text.h"
 
@@ -27,6 +31,30 @@ TEST(UIManagerMoney, IncreaseMoneyWritesTheWalletAtOnce) {
   level.hud->IncreaseMoney(5);
   EXPECT_EQ(level.store().GetFloat("Money"), 17.5f);
   EXPECT_EQ(level.hud->moneyCount->text, "17.5");
+}
+
+// Pickups whose sum leaves the float range stop at its end, and one that is not a number pays
+// nothing: the store refuses a wallet that is not finite, which used to stop the game at the
+// second pickup of an authored 3e38 and at every later one.
+TEST(UIManagerMoney, PickupsSaturateTheWalletInsteadOfOverflowingIt) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float wallet;
+    float pickup;
+    float after;  // after two pickups
+  } cases[] = {{10, 5, 20},
+               {0, 3e38f, FLT_MAX},
+               {FLT_MAX, inf, FLT_MAX},
+               {-FLT_MAX, -3e38f, -FLT_MAX},
+               {10, std::numeric_limits<float>::quiet_NaN(), 10},
+               {10, -inf, -FLT_MAX}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.wallet) + " + 2 x " + std::to_string(c.pickup));
+    ConvoyLevel level([&](KeyValueStore& s) { s.SetFloat("Money", c.wallet); });
+    level.hud->IncreaseMoney(c.pickup);
+    level.hud->IncreaseMoney(c.pickup);
+    EXPECT_EQ(level.store().GetFloat("Money"), c.after);
+  }
 }
 
 TEST(UIManagerMoney, ASecondHudKeepsTheInstanceButWritesItsOwnLabel) {

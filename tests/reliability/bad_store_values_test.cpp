@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <functional>
@@ -105,6 +106,40 @@ TEST(BadStoredValues, NeverCrashTheGameOrReadPastATable) {
     const SqliteStore after(db);  // still opens
     if (c.after) c.after(after);
   }
+}
+
+}  // namespace
+}  // namespace motorcade
+
+namespace motorcade {
+namespace {
+
+// A store that fails in the middle of play (here another program holds its write lock past the
+// wait) ends the run with one line naming the data folder and the store's reason, and exit
+// code 3, as an unusable data folder does at the start: never an abort.
+TEST(BadStoredValues, AStoreThatFailsDuringPlayEndsTheRunWithAMessage) {
+  const auto content = reliability::PlayableContent();
+  if (!content) GTEST_SKIP() << reliability::kNoLevels;
+  const TempFolder data;
+  const fs::path db = data.path() / "motorcade.db";
+  { SqliteStore fresh(db); }
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(db.c_str(), &holder), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::string out;
+  const reliability::Exit e =
+      reliability::Run({"run", "--events", "none", "--content", content->string(), "--data-dir",
+                        data.path().string()},
+                       &out);
+  sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(holder);
+  EXPECT_FALSE(e.signaled) << "signal " << e.signal << "\n" << out;
+  EXPECT_EQ(e.code, 3) << out;
+  EXPECT_NE(out.find("motorcade run: the data folder " + data.path().string() + " cannot be used"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("database is locked"), std::string::npos) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
 }
 
 }  // namespace

@@ -52,6 +52,91 @@ std::map<std::string, std::optional<StoredValue>> Read(const SqliteStore& store)
   return values;
 }
 
+using Values = std::map<std::string, std::optional<StoredValue>>;
+
+// What a killed run's journal says the store may hold: the values of every write and every
+// transaction that committed, or, when the kill came while a write or a commit was under way,
+// those values with that whole write or transaction on top.
+struct JournalState {
+  Values committed;
+  std::optional<Values> inFlight;
+  bool walletWritten = false;
+  // The journal ends inside a transaction: a purchase, or a fresh store's first upgrade levels.
+  bool inTransaction = false;
+  std::size_t writes = 0;
+};
+
+JournalState Replay(const std::vector<JournalEntry>& journal, Values start) {
+  using Kind = JournalEntry::Kind;
+  JournalState state;
+  state.committed = std::move(start);
+  std::optional<Values> transaction;  // the open transaction's writes so far
+  bool committing = false;
+  for (std::size_t i = 0; i < journal.size(); ++i) {
+    const JournalEntry& e = journal[i];
+    const bool last = i + 1 == journal.size();
+    switch (e.kind) {
+      case Kind::Write:
+        ++state.writes;
+        if (e.committed) {
+          (transaction ? *transaction : state.committed)[e.key] = e.value;
+          state.walletWritten |= e.key == "Money";
+        } else if (last && !transaction) {
+          state.inFlight = state.committed;  // begun, and the kill came before its end was noted
+          (*state.inFlight)[e.key] = e.value;
+        }
+        break;
+      case Kind::Open:
+        transaction.emplace();
+        committing = false;
+        break;
+      case Kind::Committing:
+        committing = true;
+        break;
+      case Kind::Committed:
+        for (const auto& [key, value] : *transaction) state.committed[key] = value;
+        transaction.reset();
+        break;
+      case Kind::RolledBack:
+        transaction.reset();
+        break;
+    }
+  }
+  if (transaction) {
+    state.inTransaction = true;
+    if (committing) {
+      state.inFlight = state.committed;
+      for (const auto& [key, value] : *transaction) (*state.inFlight)[key] = value;
+    }
+  }
+  return state;
+}
+
+// Why the store at `db` holds neither state the journal allows, or nothing when it holds one.
+std::optional<std::string> Mismatch(const fs::path& db, const JournalState& state) {
+  try {
+    const Values found = Read(SqliteStore(db));
+    const auto differences = [&](const Values& allowed) {
+      std::string why;
+      for (const auto& [key, value] : found) {
+        const auto it = allowed.find(key);
+        const std::optional<StoredValue> want = it == allowed.end() ? std::nullopt : it->second;
+        if (value != want) {
+          why += key + " is " + Describe(value) + ", the journal left " + Describe(want) + "; ";
+        }
+      }
+      return why;
+    };
+    const std::string committed = differences(state.committed);
+    if (committed.empty() || (state.inFlight && differences(*state.inFlight).empty())) {
+      return std::nullopt;
+    }
+    return committed;
+  } catch (const StoreError& e) {
+    return std::string("the store does not open: ") + e.what();
+  }
+}
+
 TEST(CrashSafety, KilledRunsLeaveTheirLastCommittedWrites) {
   const auto content = reliability::PlayableContent();
   if (!content) GTEST_SKIP() << reliability::kNoLevels;
@@ -75,6 +160,7 @@ TEST(CrashSafety, KilledRunsLeaveTheirLastCommittedWrites) {
   int kills = 0;
   int finished = 0;
   int killsAfterWalletWrites = 0;
+  int killsInTransactions = 0;
   std::vector<std::string> failures;
   for (int run = 0; run < asked; ++run) {
     // A fresh data folder every fifth run, otherwise the folder the last kill left.
@@ -100,45 +186,131 @@ TEST(CrashSafety, KilledRunsLeaveTheirLastCommittedWrites) {
       if (exit.code != 0) failures.push_back(label + "exited " + std::to_string(exit.code));
     }
 
-    const std::vector<JournalEntry> writes = ReadStoreJournal(journal);
-    std::map<std::string, StoredValue> inFlight;
-    bool walletWritten = false;
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-      const JournalEntry& w = writes[i];
-      if (w.committed) {
-        expected[w.key] = w.value;
-        walletWritten |= w.key == "Money";
-      } else if (i + 1 == writes.size()) {
-        inFlight[w.key] = w.value;  // begun, and the kill came before its end was noted
-      }
-    }
-    if (exit.signaled && walletWritten) ++killsAfterWalletWrites;
+    const JournalState state = Replay(ReadStoreJournal(journal), expected);
+    if (exit.signaled && state.walletWritten) ++killsAfterWalletWrites;
+    if (exit.signaled && state.inTransaction) ++killsInTransactions;
 
     if (!fs::exists(db)) {
-      if (!writes.empty()) failures.push_back(label + "the store is gone after writes");
+      if (state.writes > 0) failures.push_back(label + "the store is gone after writes");
       continue;
     }
-    try {
-      const SqliteStore store(db);
-      for (const auto& [key, value] : Read(store)) {
-        const auto flight = inFlight.find(key);
-        if (value == expected[key] || (flight != inFlight.end() && value == flight->second))
-          continue;
-        failures.push_back(label + key + " is " + Describe(value) + ", the last write left " +
-                           Describe(expected[key]));
-      }
-    } catch (const StoreError& e) {
-      failures.push_back(label + "the store does not open: " + e.what());
-    }
+    if (auto wrong = Mismatch(db, state)) failures.push_back(label + *wrong);
   }
   std::cout << "crash test: " << asked << " runs, " << kills << " killed, " << finished
-            << " finished first, " << killsAfterWalletWrites
-            << " killed after wallet writes, failures: " << failures.size() << "\n";
+            << " finished first, " << killsAfterWalletWrites << " killed after wallet writes, "
+            << killsInTransactions << " inside a transaction, failures: " << failures.size()
+            << "\n";
   RecordProperty("kills", kills);
   RecordProperty("failures", static_cast<int>(failures.size()));
   for (const std::string& f : failures) ADD_FAILURE() << f;
   // The kills must land while the store is being written, or the test shows nothing.
   EXPECT_GE(killsAfterWalletWrites, asked / 2);
+}
+
+}  // namespace
+}  // namespace motorcade
+
+namespace motorcade {
+namespace {
+
+// A run that buys upgrades, killed by its own journal hook right after each line its purchases
+// write (the transaction opened, each write begun and made, the commit begun and done): the
+// store afterwards holds the whole purchase or none of it, never the level without the price.
+TEST(CrashSafety, KillsInsideAPurchaseKeepAllOrNothing) {
+  const auto content = reliability::PlayableContent();
+  if (!content) GTEST_SKIP() << reliability::kNoLevels;
+  const TempFolder root;
+  const auto runArgs = [&](const fs::path& data, const fs::path& journal) {
+    return std::vector<std::string>{"run",         "--levels",        "1",
+                                    "--buy",       "--events",        "none",
+                                    "--content",   content->string(), "--data-dir",
+                                    data.string(), "--store-journal", journal.string()};
+  };
+  // Every run starts from a wallet that buys several upgrades before the first press.
+  constexpr float kWallet = 5000;
+  const auto walletOnly = [&](const fs::path& data) {
+    SqliteStore(data / "motorcade.db").SetFloat("Money", kWallet);
+    Values values;
+    for (const std::string& key : GameStoreKeys()) values.try_emplace(key);
+    values["Money"] = kWallet;
+    return values;
+  };
+  // The whole run once, to learn at which lines of its journal the purchases lie.
+  const fs::path whole = root.path() / "whole.log";
+  (void)walletOnly(root.path() / "whole");
+  ASSERT_EQ(reliability::Run(runArgs(root.path() / "whole", whole)).code, 0);
+  const std::vector<JournalEntry> journal = ReadStoreJournal(whole);
+  // A purchase: an upgrade level of 1 or more written, then the wallet, with the transaction
+  // lines around them.
+  struct Kill {
+    std::size_t line;  // 1-based journal line after which the run dies
+    std::string key;   // the upgrade bought
+    int32_t level;     // its level once bought
+    float moneyBefore;
+    float moneyAfter;
+  };
+  std::vector<Kill> kills;
+  int purchases = 0;
+  using Kind = JournalEntry::Kind;
+  float money = kWallet;
+  for (std::size_t i = 0; i + 3 < journal.size(); ++i) {
+    const JournalEntry& level = journal[i];
+    if (level.kind == Kind::Write && level.committed && level.key == "Money") {
+      money = std::get<float>(level.value);
+    }
+    const bool isPurchase = level.kind == Kind::Write && !level.committed &&
+                            level.key.starts_with("Up_") && std::get<int32_t>(level.value) >= 1;
+    if (!isPurchase || journal[i + 2].key != "Money") continue;
+    // The default suite kills inside the first purchases; scripts/crash_test.sh inside all.
+    if (std::getenv("MOTORCADE_CRASH_KILLS") == nullptr && purchases == 4) break;
+    ++purchases;
+    const std::size_t first = i > 0 && journal[i - 1].kind == Kind::Open ? i - 1 : i;
+    std::size_t last = i + 3;
+    while (last + 1 < journal.size() && (journal[last + 1].kind == Kind::Committing ||
+                                         journal[last + 1].kind == Kind::Committed))
+      ++last;
+    const int32_t bought = std::get<int32_t>(level.value);
+    const float paid = std::get<float>(journal[i + 2].value);
+    for (std::size_t line = first; line <= last; ++line) {
+      kills.push_back({line + 1, level.key, bought, money, paid});
+    }
+  }
+  ASSERT_GE(kills.size(), 4u) << "the run made no purchase";
+
+  int killed = 0;
+  int inPurchase = 0;
+  std::vector<std::string> failures;
+  for (const auto& [line, key, bought, moneyBefore, moneyAfter] : kills) {
+    const std::string label = "kill after journal line " + std::to_string(line) + ": ";
+    const fs::path data = root.path() / ("data-" + std::to_string(line));
+    const fs::path log = root.path() / ("journal-" + std::to_string(line) + ".log");
+    const Values start = walletOnly(data);
+    setenv("MOTORCADE_JOURNAL_KILL_AT", std::to_string(line).c_str(), 1);
+    const reliability::Exit exit = reliability::Wait(reliability::Spawn(runArgs(data, log)));
+    unsetenv("MOTORCADE_JOURNAL_KILL_AT");
+    if (!exit.signaled || exit.signal != SIGKILL) {
+      failures.push_back(label + "the run was not killed");
+      continue;
+    }
+    ++killed;
+    const JournalState state = Replay(ReadStoreJournal(log), start);
+    inPurchase += state.inTransaction ? 1 : 0;
+    if (auto wrong = Mismatch(data / "motorcade.db", state)) failures.push_back(label + *wrong);
+    const SqliteStore store(data / "motorcade.db");
+    const int32_t level = store.GetInt(key);
+    const float wallet = store.GetFloat("Money");
+    if (!(level == bought - 1 && wallet == moneyBefore) &&
+        !(level == bought && wallet == moneyAfter)) {
+      failures.push_back(label + key + " is " + std::to_string(level) + " with " +
+                         std::to_string(wallet) + " in the wallet: half a purchase");
+    }
+  }
+  std::cout << "crash test inside purchases: " << purchases << " purchases, " << killed
+            << " kills, " << inPurchase << " with the purchase open, failures: " << failures.size()
+            << "\n";
+  for (const std::string& f : failures) ADD_FAILURE() << f;
+  // Every line of a purchase but its last ("tx done") leaves the purchase open.
+  EXPECT_EQ(inPurchase, killed - purchases);
 }
 
 }  // namespace

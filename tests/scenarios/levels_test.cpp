@@ -13,6 +13,7 @@
 #include "session/run_observer.h"
 #include "vehicles/car.h"
 #include "vehicles/guard.h"
+#include "vehicles/guard_pos.h"
 
 namespace motorcade::scenario {
 namespace {
@@ -25,17 +26,28 @@ SessionOptions Options(const std::filesystem::path& dataDir, uint32_t seed = 1) 
   return so;
 }
 
-class ScenarioAutopilot : public ::testing::TestWithParam<int> {};
-
-TEST_P(ScenarioAutopilot, WinsFromAFreshStore) {
-  TempDir data;
-  GameSession session(Options(data.path()));
-  session.Start(GetParam());
+LevelSummary PlayLevel(int buildIndex, const std::filesystem::path& dataDir) {
+  GameSession session(Options(dataDir));
+  session.Start(buildIndex);
   Autopilot autopilot(Autopilot::Options{});
   const RunResult run = PlayHeadless(session, RunOptions{}, autopilot, {});
-  ASSERT_FALSE(run.timedOut);
-  ASSERT_EQ(run.levels.size(), 1u);
-  const LevelSummary& level = run.levels[0];
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.levels.size(), 1u);
+  return run.levels.empty() ? LevelSummary{} : run.levels[0];
+}
+
+int PresidentHits(const LevelSummary& level) {
+  int hits = 0;  // under the name of whichever president model drove
+  for (const auto& [car, n] : level.hits) hits += car.rfind("President", 0) == 0 ? n : 0;
+  return hits;
+}
+
+class ScenarioAutopilot : public ::testing::TestWithParam<int> {};
+
+// The first three levels need no upgrades.
+TEST_P(ScenarioAutopilot, WinsFromAFreshStore) {
+  TempDir data;
+  const LevelSummary level = PlayLevel(GetParam(), data.path());
   EXPECT_EQ(level.buildIndex, GetParam());
   EXPECT_EQ(level.result, "win");
   // Every level is a drive of half a minute to a minute and a half at the authored speed.
@@ -44,16 +56,57 @@ TEST_P(ScenarioAutopilot, WinsFromAFreshStore) {
   EXPECT_GT(level.moneyPicked, 0.0f);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryLevel, ScenarioAutopilot, ::testing::Range(0, 6));
+INSTANTIATE_TEST_SUITE_P(FirstThree, ScenarioAutopilot, ::testing::Range(0, 3));
+
+// The ramp: each level played from a fresh store without purchases, the president takes more
+// hits level by level, and the last levels cannot all be won without upgrades.
+TEST(ScenarioRamp, WithoutUpgradesThePresidentTakesMoreHitsEachLevelAndALateLevelIsLost) {
+  std::vector<LevelSummary> levels;
+  for (int i = 0; i < 6; ++i) {
+    TempDir data;
+    levels.push_back(PlayLevel(i, data.path()));
+  }
+  bool lateLoss = false;
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE("level " + std::to_string(i + 1));
+    if (i < 3) EXPECT_EQ(levels[i].result, "win");
+    if (i >= 3) lateLoss = lateLoss || levels[i].result == "lose";
+    if (i > 0) EXPECT_GE(PresidentHits(levels[i]), PresidentHits(levels[i - 1]));
+  }
+  EXPECT_TRUE(lateLoss) << "levels 4 to 6 are all won without a single upgrade";
+  EXPECT_GT(PresidentHits(levels[5]), PresidentHits(levels[0]));
+}
+
+// The same six levels in a row from a fresh store, spending the wallet before each start: the
+// upgrades bought with the money of the early levels win the late ones.
+TEST(ScenarioRamp, WithUpgradesBoughtOnTheWayEveryLevelIsWon) {
+  TempDir data;
+  GameSession session(Options(data.path()));
+  session.Start(-1);
+  Autopilot autopilot(Autopilot::Options{.buy = true});
+  RunOptions ro;
+  ro.levels = 6;
+  const RunResult run = PlayHeadless(session, ro, autopilot, {});
+  ASSERT_FALSE(run.timedOut);
+  ASSERT_EQ(run.levels.size(), 6u);
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(run.levels[i].buildIndex, i);
+    EXPECT_EQ(run.levels[i].result, "win") << "level " << i + 1;
+  }
+  KeyValueStore& store = session.engine().store();
+  EXPECT_GT(store.GetInt("Up_SpeedLevel") + store.GetInt("Up_GuardLevel") +
+                store.GetInt("Up_PresidentLevel") + store.GetInt("Up_MoneyLevel"),
+            2);
+}
 
 // Six wins play the ordered levels; the seventh is a random scene, after which the label counts
-// on while the scenes repeat.
+// on while the scenes repeat. The late levels need the upgrades the early ones pay for.
 TEST(ScenarioProgression, SevenWinsInARowReachTheRandomPhase) {
   TempDir data;
   GameSession session(Options(data.path()));
   Engine& engine = session.engine();
   session.Start(-1);
-  Autopilot autopilot(Autopilot::Options{});
+  Autopilot autopilot(Autopilot::Options{.buy = true});
   RunObserver observer(engine, {});
   observer.AfterFrame();
   int loadsAfterSeventh = -1;
@@ -139,7 +192,9 @@ TEST(ScenarioSummary, HitsAreCountedPerCarAsTheCarsTookThem) {
   GameSession session(Options(data.path()));
   session.Start(5);
   Autopilot autopilot(Autopilot::Options{});
-  const RunResult run = PlayHeadless(session, RunOptions{}, autopilot, {});
+  RunOptions options;
+  options.tapAfterLastWin = false;  // the cars are counted in the level played, not the next
+  const RunResult run = PlayHeadless(session, options, autopilot, {});
   ASSERT_EQ(run.levels.size(), 1u);
   const LevelSummary& level = run.levels[0];
   int taken = 0;
@@ -251,6 +306,19 @@ TEST(ScenarioUpgrades, BuyingBeforeTheFirstPressChangesTheCars) {
   }
   EXPECT_EQ(following, 3);
   EXPECT_GT(gm.guardMaxCrash, 5);
+
+  // A guard bought on the panel drops in from above and lands on the road: two seconds into the
+  // drive every following guard is down on the road beside its slot, where protestors and money
+  // are (tipped nose down as it landed, it was once sent across the ground to its far edge).
+  for (int frame = 0; frame < 120; ++frame) engine.Step(1.0f / 60.0f, autopilot.Next(engine));
+  for (const Ref<Guard>& guard : GameManager::instance->listGuards) {
+    ASSERT_TRUE(guard);
+    if (!guard->canFollow) continue;
+    const Vec3 at = guard->transform().position();
+    EXPECT_NEAR(at.y, 0.0f, 1e-3f);
+    ASSERT_TRUE(guard->guardPosPoint);
+    EXPECT_LT(Distance(at, guard->guardPosPoint->transform().position()), 3.0f);
+  }
 }
 
 }  // namespace

@@ -54,6 +54,18 @@ TEST(ScenarioReplay, ARecordedRunReplaysToTheSameEndState) {
   EXPECT_EQ(FirstLevelLine(replayed.out), FirstLevelLine(played.out));
 }
 
+// A headless run ends a won level with the tap a player makes on the result menu, which is what
+// stores the win: three default runs in a row play levels 1, 2 and 3 (each used to replay 1).
+TEST(ScenarioRun, DefaultRunsInARowGoOnFromTheLevelReached) {
+  TempDir data;
+  for (const char* level :
+       {"Level 1 (scene 0): win", "Level 2 (scene 1): win", "Level 3 (scene 2): win"}) {
+    const ProgramResult run = RunProgram(RunArgs(data, {}));
+    ASSERT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(FirstLevelLine(run.out).rfind(std::string("  ") + level, 0), 0u) << run.out;
+  }
+}
+
 // A recording of a run that steers into a crash wall, played by the program: the level is lost
 // and the money picked up before the crash is in the wallet when the program starts again.
 TEST(ScenarioReplay, MoneyOfALostLevelSurvivesARestartOfTheProgram) {

@@ -4,14 +4,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 
+#include "effects/light_manager.h"
+#include "effects/sound_effects.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
+#include "session/game_session.h"
 
 namespace motorcade {
 namespace {
@@ -98,6 +103,65 @@ TEST_F(AudioOutputTest, VoicesFollowTheSourcesOfTheScene) {
   sources[0]->Stop();
   output.Sync(engine.scene());
   EXPECT_EQ(output.soundingVoices(), 0);
+}
+
+float Peak(const Sound& sound) {
+  float peak = 0;
+  for (float v : sound.samples) peak = std::max(peak, std::fabs(v));
+  return peak;
+}
+
+// The real level's event sounds: each cue starts a source whose clip the window's mixer plays
+// from the disk; every clip has sound, is short, and at its source's volume stays well below the
+// police car's siren at its own.
+TEST_F(AudioOutputTest, EveryEventOfALevelIsHeardBelowTheSiren) {
+  const std::filesystem::path content = std::filesystem::path(MOTORCADE_SOURCE_DIR) / "content";
+  SessionOptions so;
+  so.contentDir = content;
+  so.dataDir = dir_ / "store";
+  GameSession session(so);
+  session.Start(0);
+  Engine& engine = session.engine();
+  SoundEffects* effects = SoundEffects::instance.get();
+  ASSERT_NE(effects, nullptr) << "the level has no SoundEffects";
+  const LightManager* police = engine.scene().FindObjectsOfType<LightManager>().at(0);
+  const AudioSource* siren = police->GetComponent<AudioSource>();
+  ASSERT_NE(siren, nullptr);
+  std::string error;
+  const auto sirenSound = AudioOutput::LoadWav(content / police->Siren1->path, error);
+  ASSERT_NE(sirenSound, nullptr) << error;
+  const float sirenLevel = Peak(*sirenSound) * siren->volume;
+
+  AudioOutput output(content);
+  ASSERT_TRUE(output.available()) << output.error();
+  const auto sources = effects->gameObject().GetComponents<AudioSource>();
+  using Cue = SoundEffects::Cue;
+  for (Cue cue : {Cue::Coin, Cue::ProtestorHit, Cue::GuardHit, Cue::Wreck, Cue::CrashWall,
+                  Cue::NewGuard, Cue::Finish, Cue::MenuFailed, Cue::MenuSuccess, Cue::Purchase}) {
+    SCOPED_TRACE(static_cast<int>(cue));
+    effects->PlayCue(cue);
+    const AudioSource* started = nullptr;
+    for (const AudioSource* s : sources) {
+      if (s->isPlaying() && s->time() == 0) started = s;
+    }
+    ASSERT_NE(started, nullptr) << "no source started";
+    ASSERT_TRUE(started->clip);
+    engine.Step(1.0f / 60);
+    output.Sync(engine.scene());
+    EXPECT_EQ(output.soundingVoices(), 1) << started->clip->path;
+
+    const auto sound = AudioOutput::LoadWav(content / started->clip->path, error);
+    ASSERT_NE(sound, nullptr) << error;
+    EXPECT_GT(Peak(*sound), 0.1f) << started->clip->path;
+    EXPECT_LT(static_cast<double>(sound->frames()), 1.5 * AudioOutput::kSampleRate);
+    EXPECT_LT(Peak(*sound) * started->volume, 0.75f * sirenLevel) << started->clip->path;
+    // The sound dies away before the next cue.
+    for (int frame = 0; frame < 90; ++frame) engine.Step(1.0f / 60);
+    output.Sync(engine.scene());
+    EXPECT_EQ(output.soundingVoices(), 0);
+  }
+  for (const auto& entry : engine.log().entries())
+    EXPECT_EQ(entry.text.find(".wav"), std::string::npos) << entry.text;
 }
 
 }  // namespace

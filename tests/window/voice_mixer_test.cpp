@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace motorcade {
 namespace {
 
@@ -49,7 +52,7 @@ TEST(VoiceMixerTest, VoicesFollowTheirSourcesVolumeAndStop) {
   EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], 0.0f);
 }
 
-TEST(VoiceMixerTest, StartsWhereTheSourceIsAndClampsTheSum) {
+TEST(VoiceMixerTest, StartsWhereTheSourceIsAndLimitsTheSum) {
   VoiceMixer mixer;
   auto ramp = std::make_shared<Sound>();
   for (int f = 0; f < 10; ++f) ramp->samples.insert(ramp->samples.end(), {0.1f * f, 0.1f * f});
@@ -61,7 +64,48 @@ TEST(VoiceMixerTest, StartsWhereTheSourceIsAndClampsTheSum) {
 
   mixer.Update({{&kSourceA, 3, Constant(4, 0.7f), 0, true, 1},
                 {&kSourceB, 3, Constant(4, 0.7f), 0, true, 1}});
-  EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], 1.0f);
+  EXPECT_FLOAT_EQ(Mix(mixer, 1)[0], VoiceMixer::kCeiling);
+}
+
+// A siren with hits on top of it: four of them start together, as when the convoy ploughs into
+// a crowd. Nothing is clipped: the mix stays below full scale and keeps its shape, only turned
+// down while the hits ring, and the siren comes back to its level once they are over.
+TEST(VoiceMixerTest, OverlappingHitsOverASirenNeverClip) {
+  constexpr std::size_t kRate = 48000;
+  auto siren = std::make_shared<Sound>();
+  auto hit = std::make_shared<Sound>();
+  for (std::size_t f = 0; f < kRate; ++f) {
+    const float s = 0.8f * std::sin(2 * 3.14159265f * 900 * f / kRate);
+    siren->samples.insert(siren->samples.end(), {s, s});
+  }
+  for (std::size_t f = 0; f < kRate / 10; ++f) {
+    const float h = 0.6f * std::sin(2 * 3.14159265f * 180 * f / kRate);
+    hit->samples.insert(hit->samples.end(), {h, h});
+  }
+  const int hits[4] = {};
+  VoiceMixer mixer;
+  std::vector<VoiceMixer::Request> playing = {{&kSourceA, 1, siren, 0, true, 0.8f}};
+  for (const int& h : hits) playing.push_back({&h, 1, hit, 0, false, 0.5f});
+  mixer.Update(playing);
+  const auto loud = Mix(mixer, kRate / 10);
+  float peak = 0;
+  for (float v : loud) peak = std::max(peak, std::fabs(v));
+  EXPECT_LE(peak, VoiceMixer::kCeiling + 1e-6f);
+  EXPECT_GT(peak, 0.8f);  // turned down, not to silence
+  // No flat tops: a clipped wave holds its limit for several samples in a row.
+  int held = 0, longest = 0;
+  for (std::size_t i = 0; i < loud.size(); i += 2) {
+    held = std::fabs(loud[i]) >= VoiceMixer::kCeiling - 1e-6f ? held + 1 : 0;
+    longest = std::max(longest, held);
+  }
+  EXPECT_LE(longest, 1);
+
+  // Once the hits are over and the limiter has let go, the siren plays at its own level.
+  Mix(mixer, kRate / 2);
+  const auto after = Mix(mixer, kRate / 10);
+  float sirenPeak = 0;
+  for (float v : after) sirenPeak = std::max(sirenPeak, std::fabs(v));
+  EXPECT_NEAR(sirenPeak, 0.64f, 0.01f);
 }
 
 }  // namespace

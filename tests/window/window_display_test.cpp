@@ -194,16 +194,17 @@ TEST_F(WindowDisplayTest, HiddenWindowPausesTheGameAndTellsTheSocialService) {
   EXPECT_EQ(told, (std::vector<bool>{false, true}));
 }
 
-// The program end to end on the small street of tests/data/window.
+// The program end to end on the first level of the shipped content (`play` refuses content
+// that breaks the authoring contract, as a street without a hub does).
 TEST_F(WindowDisplayTest, PlayCommandWritesTheLastOfItsFramesAsPng) {
   const auto dir =
       std::filesystem::temp_directory_path() / ("motorcade_play_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto png = dir / "street.png";
   const std::string command = std::string(MOTORCADE_BINARY) + " play --content " +
-                              MOTORCADE_SOURCE_DIR + "/tests/data/window --data-dir " +
-                              dir.string() + " --size 480x320 --no-sound --frames 5 --screenshot " +
-                              png.string() + " > " + (dir / "out.txt").string() + " 2>&1";
+                              MOTORCADE_SOURCE_DIR + "/content --data-dir " + dir.string() +
+                              " --size 480x320 --no-sound --frames 5 --screenshot " + png.string() +
+                              " > " + (dir / "out.txt").string() + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   int w = 0;
   int h = 0;
@@ -212,10 +213,11 @@ TEST_F(WindowDisplayTest, PlayCommandWritesTheLastOfItsFramesAsPng) {
   ASSERT_NE(pixels, nullptr);
   EXPECT_EQ(w, 480);
   EXPECT_EQ(h, 320);
-  // Top-left corner: the camera's clear colour (0.45, 0.6, 0.8).
-  EXPECT_NEAR(pixels[0], 115, 2);
-  EXPECT_NEAR(pixels[1], 153, 2);
-  EXPECT_NEAR(pixels[2], 204, 2);
+  // The top of the middle column is sky: the camera's clear colour (0.55, 0.75, 0.95).
+  const unsigned char* sky = pixels + 3 * (w / 2);
+  EXPECT_NEAR(sky[0], 140, 2);
+  EXPECT_NEAR(sky[1], 191, 2);
+  EXPECT_NEAR(sky[2], 242, 2);
   stbi_image_free(pixels);
   std::filesystem::remove_all(dir);
 }
@@ -229,7 +231,7 @@ TEST_F(WindowDisplayTest, PlayCommandWithoutAnAudioDeviceSaysOnceThatSoundIsOff)
   const auto out = dir / "out.txt";
   const std::string command =
       "SDL_AUDIODRIVER=alsa AUDIODEV=no_such_device " + std::string(MOTORCADE_BINARY) +
-      " play --content " + MOTORCADE_SOURCE_DIR + "/tests/data/window --data-dir " + dir.string() +
+      " play --content " + MOTORCADE_SOURCE_DIR + "/content --data-dir " + dir.string() +
       " --size 480x320 --frames 3 > " + out.string() + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(out);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "authoring_contract.h"
+#include "engine/content/content_checks.h"
 #include "engine/store/key_value_store.h"
 #include "engine/window/frame_input_source.h"
 #include "engine/window/game_window.h"
@@ -57,7 +59,10 @@ int Play(const PlayOptions& options) {
     std::cerr << "motorcade play: --size expects WIDTHxHEIGHT in pixels, such as 1280x720\n";
     return kExitBadArguments;
   }
+  ContentChecks contract;
+  AddAuthoringContract(contract);
   SessionOptions sessionOptions;
+  sessionOptions.contract = &contract;
   sessionOptions.contentDir = options.content;
   if (!options.dataDir.empty()) sessionOptions.dataDir = options.dataDir;
   sessionOptions.seed = options.seed;

@@ -38,6 +38,7 @@ class AssetRegistry {
     byType_.insert_or_assign(typeid(T), std::move(kind));
   }
 
+  [[nodiscard]] const std::map<std::type_index, Kind>& kinds() const { return byType_; }
   [[nodiscard]] const Kind* Find(std::type_index type) const;
   [[nodiscard]] const Kind* Find(std::string_view name) const;
 

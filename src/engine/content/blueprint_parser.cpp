@@ -92,7 +92,7 @@ int BlueprintParser::ParseObject(const nlohmann::json& def, const Pointer& at, i
               {"template", "name", "id", "tag", "layer", "active", "transform", "overrides",
                "components", "children"},
               "a template instance");
-    const int root = ExpandInstance(def, at, parent);
+    const int root = ExpandInstance(def, at, parent, depth);
     ParseHeader(def, at, nodes_[root]);
     ParseId(def, at, root);
     if (def.contains("overrides")) ParseOverrides(def["overrides"], at / "overrides", root);
@@ -117,11 +117,22 @@ int BlueprintParser::ParseObject(const nlohmann::json& def, const Pointer& at, i
   return index;
 }
 
-int BlueprintParser::ExpandInstance(const nlohmann::json& def, const Pointer& at, int parent) {
+int BlueprintParser::ExpandInstance(const nlohmann::json& def, const Pointer& at, int parent,
+                                    int depth) {
   FieldValidator reader(library_, this, file_, at / "template");
   if (!def["template"].is_string())
     reader.Fail("the name of a template file, \"templates/<name>.json\"");
   const auto tmpl = library_.InstanceBlueprint(def["template"].get<std::string>(), reader);
+  // The depth limit holds for the whole tree, the levels inside templates included.
+  std::vector<int> levels(tmpl->nodes().size(), 0);
+  for (std::size_t i = 0; i < tmpl->nodes().size(); ++i) {
+    const int p = tmpl->nodes()[i].parent;
+    levels[i] = p < 0 ? 0 : levels[static_cast<std::size_t>(p)] + 1;
+    if (depth + levels[i] > kMaxDepth) {
+      Refuse(at / "template", "expected at most " + std::to_string(kMaxDepth) +
+                                  " levels of children, counting those inside templates");
+    }
+  }
   const int offset = static_cast<int>(nodes_.size());
   for (BlueprintNode node : tmpl->nodes()) {
     node.parent = node.parent < 0 ? parent : node.parent + offset;

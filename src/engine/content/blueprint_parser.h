@@ -49,7 +49,7 @@ class BlueprintParser final : public ReferenceScope {
   void CheckKeys(const nlohmann::json& def, const Pointer& at,
                  std::initializer_list<const char*> keys, const char* what) const;
   int ParseObject(const nlohmann::json& def, const Pointer& at, int parent, int depth);
-  int ExpandInstance(const nlohmann::json& def, const Pointer& at, int parent);
+  int ExpandInstance(const nlohmann::json& def, const Pointer& at, int parent, int depth);
   void ParseHeader(const nlohmann::json& def, const Pointer& at, BlueprintNode& node);
   void ParseId(const nlohmann::json& def, const Pointer& at, int node);
   void ParseComponents(const nlohmann::json& list, const Pointer& at, int node);

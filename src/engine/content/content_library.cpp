@@ -69,8 +69,16 @@ std::shared_ptr<const Blueprint> ContentLibrary::ParseScene(const std::string& f
   return blueprint;
 }
 
-ContentLibrary::TemplateEntry& ContentLibrary::Template(const std::string& name) {
+ContentLibrary::TemplateEntry& ContentLibrary::Template(const std::string& name,
+                                                        FieldReader* from) {
   if (auto it = templates_.find(name); it != templates_.end()) return it->second;
+  // Each template validates the ones it names before itself, so a chain of templates through
+  // files is a chain of calls: bounded here, or thousands of files deep would overflow the stack.
+  if (from != nullptr && loading_.size() >= kMaxTemplateNesting) {
+    from->Fail("a template nested at most " + std::to_string(kMaxTemplateNesting) +
+               " files deep (" + loading_.front() + " -> ... -> " + loading_.back() + " -> " +
+               name + " is deeper)");
+  }
   // Registered before validation, so that the template may name itself in a field.
   TemplateEntry& entry = templates_[name];
   newTemplates_.push_back(name);
@@ -127,7 +135,7 @@ std::shared_ptr<const Blueprint> ContentLibrary::InstanceBlueprint(const std::st
     from.Fail("a template that does not contain itself (template cycle: " + chain + normal + ")");
   }
   Transaction transaction(*this);
-  auto blueprint = Template(normal).slot->blueprint;
+  auto blueprint = Template(normal, &from).slot->blueprint;
   transaction.Commit();
   return blueprint;
 }
@@ -139,7 +147,7 @@ TemplateRef ContentLibrary::ReferTemplate(const std::string& name, FieldReader& 
   // A template still being validated is fine here: the reference is only followed at run time.
   if (auto it = templates_.find(normal); it != templates_.end()) return it->second.ref;
   Transaction transaction(*this);
-  TemplateRef ref = Template(normal).ref;
+  TemplateRef ref = Template(normal, &from).ref;
   transaction.Commit();
   return ref;
 }
@@ -187,13 +195,36 @@ std::shared_ptr<const void> ContentLibrary::ReferAsset(const std::string& name,
   Transaction transaction(*this);
   assetCache_[normal] = {type, nullptr};
   newAssets_.push_back(normal);
-  const nlohmann::json doc = folder_.Read(normal);
-  FieldValidator reader(*this, nullptr, normal, nlohmann::json::json_pointer());
-  auto asset = kind->load(doc, reader);
-  if (!asset) reader.Fail("a " + kind->name + " asset");
+  std::shared_ptr<const void> asset;
+  try {
+    const nlohmann::json doc = folder_.Read(normal);
+    FieldValidator reader(*this, nullptr, normal, nlohmann::json::json_pointer());
+    asset = kind->load(doc, reader);
+    if (!asset) reader.Fail("a " + kind->name + " asset");
+  } catch (const ContentError&) {
+    // A good asset of another kind (a clip where the upgrade tables belong) is the fault of
+    // the field that named it; otherwise the asset file itself is broken and is named.
+    if (const AssetRegistry::Kind* other = KindThatReads(normal, type)) {
+      from.Fail("a " + kind->name + " asset (\"" + normal + "\" is " + other->name + ")");
+    }
+    throw;
+  }
   assetCache_[normal].asset = asset;
   transaction.Commit();
   return asset;
+}
+
+const AssetRegistry::Kind* ContentLibrary::KindThatReads(const std::string& file,
+                                                          std::type_index besides) {
+  for (const auto& [type, kind] : assets_.kinds()) {
+    if (type == besides) continue;
+    try {
+      FieldValidator reader(*this, nullptr, file, nlohmann::json::json_pointer());
+      if (kind.load(folder_.Read(file), reader)) return &kind;
+    } catch (const ContentError&) {
+    }
+  }
+  return nullptr;
 }
 
 const Component& ContentLibrary::Prototype(const ComponentType& type) {

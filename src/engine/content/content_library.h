@@ -68,6 +68,16 @@ class ContentLibrary {
   TemplateRef ReferTemplate(const std::string& name, FieldReader& from);
   std::shared_ptr<const void> ReferAsset(const std::string& name, std::type_index type,
                                          FieldReader& from);
+  // Every asset of kind T loaded so far, by file.
+  template <class T>
+  [[nodiscard]] std::vector<std::pair<std::string, std::shared_ptr<const T>>> LoadedAssets() const {
+    std::vector<std::pair<std::string, std::shared_ptr<const T>>> found;
+    for (const auto& [file, entry] : assetCache_) {
+      if (entry.type == typeid(T) && entry.asset)
+        found.emplace_back(file, std::static_pointer_cast<const T>(entry.asset));
+    }
+    return found;
+  }
   // A detached instance of `type` on which reference targets are type-checked.
   const Component& Prototype(const ComponentType& type);
 
@@ -84,7 +94,12 @@ class ContentLibrary {
   };
   class Transaction;
 
-  TemplateEntry& Template(const std::string& name);
+  // Validates the template `name` once; `from` is the field naming it, which refuses a chain of
+  // templates nested deeper than kMaxTemplateNesting files.
+  TemplateEntry& Template(const std::string& name, FieldReader* from = nullptr);
+  // The asset kind other than `besides` that reads `file` without a problem, if any.
+  const AssetRegistry::Kind* KindThatReads(const std::string& file, std::type_index besides);
+  static constexpr std::size_t kMaxTemplateNesting = 32;
   std::shared_ptr<const Blueprint> ParseScene(const std::string& file, const nlohmann::json& doc);
 
   ContentFolder folder_;

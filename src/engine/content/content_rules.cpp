@@ -1,12 +1,21 @@
 #include "engine/content/content_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <optional>
+#include <sstream>
 
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/wav_file.h"
+#include "engine/content/blueprint_bounds.h"
 #include "engine/content/content_error.h"
+#include "engine/content/content_folder.h"
 #include "engine/content/content_library.h"
 #include "engine/math/angles.h"
 #include "engine/math/quat.h"
+#include "engine/scene/component.h"
 
 namespace motorcade::content_rules {
 namespace {
@@ -90,6 +99,37 @@ bool Mentions(const nlohmann::json& value, const std::string& text) {
     }
   }
   return false;
+}
+
+std::vector<ColliderBounds> CollidersTagged(const Blueprint& bp,
+                                            const std::vector<std::string>& tags) {
+  std::vector<ColliderBounds> out;
+  for (const auto& tag : tags) {
+    for (int node : Tagged(bp, tag)) {
+      const auto found = CollidersOf(bp, node);
+      out.insert(out.end(), found.begin(), found.end());
+    }
+  }
+  return out;
+}
+
+std::string Units(float v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", static_cast<double>(v));
+  return text;
+}
+
+// The first stretch of [from, to] that the spans along z leave open, or none.
+std::optional<std::pair<float, float>> FirstGap(std::vector<std::pair<float, float>> spans,
+                                                float from, float to) {
+  std::sort(spans.begin(), spans.end());
+  float covered = from;
+  for (const auto& [lo, hi] : spans) {
+    if (lo > covered) return std::pair{covered, std::min(lo, to)};
+    covered = std::max(covered, hi);
+    if (covered >= to) return std::nullopt;
+  }
+  return std::pair{covered, to};
 }
 
 }  // namespace
@@ -230,6 +270,74 @@ ContentCheck TaggedStartsUnturned(std::string tag, float toleranceDegrees,
           }};
 }
 
+ContentCheck StreetHeldBySolids(std::vector<std::string> carTags, std::string finishTag,
+                                std::string endTag) {
+  return {
+      "the street is held by solids on both sides",
+      {"BoxCollider"},
+      [=](const CheckedContent& content, Problems& problems) {
+        for (const auto& bp : content.scenes) {
+          const auto cars = CollidersTagged(*bp, carTags);
+          const auto finish = CollidersTagged(*bp, {finishTag});
+          const auto end = Tagged(*bp, endTag);
+          if (cars.empty() || finish.empty() || end.empty()) continue;  // other rules say so
+          // From the back of the rearmost car to the last way point of the end.
+          float from = std::numeric_limits<float>::max();
+          float low = std::numeric_limits<float>::max();
+          float high = std::numeric_limits<float>::lowest();
+          for (const auto& car : cars) {
+            from = std::min(from, car.min.z);
+            low = std::min(low, car.min.y);
+            high = std::max(high, car.max.y);
+          }
+          float to = from;
+          for (int child : bp->nodes()[end.front()].children)
+            to = std::max(to, WorldPosition(*bp, child).z);
+          const ColliderBounds& line = finish.front();
+          const float centre = (line.min.x + line.max.x) * 0.5f;
+          std::vector<std::pair<float, float>> left, right;
+          for (std::size_t i = 0; i < bp->nodes().size(); ++i) {
+            for (const auto& c : CollidersOf(*bp, static_cast<int>(i))) {
+              if (c.isTrigger || c.hasBody || c.max.y <= low || c.min.y >= high) continue;
+              if (c.max.x <= centre && c.max.x >= line.min.x) left.emplace_back(c.min.z, c.max.z);
+              if (c.min.x >= centre && c.min.x <= line.max.x) right.emplace_back(c.min.z, c.max.z);
+            }
+          }
+          for (const auto& [side, spans] : {std::pair{"left", &left}, std::pair{"right", &right}}) {
+            if (const auto gap = FirstGap(*spans, from, to)) {
+              problems.push_back(bp->file() + ": the street's " + side +
+                                 " edge has no solid collider (without a rigid body, at the "
+                                 "cars' height, within the finish line's reach) from z = " +
+                                 Units(gap->first) + " to z = " + Units(gap->second) +
+                                 ": a car could leave the street there");
+            }
+          }
+        }
+      }};
+}
+
+ContentCheck NothingInsideCars(std::string component, std::vector<std::string> carTags) {
+  return {"no " + component + " inside a car at the start",
+          {component},
+          [=](const CheckedContent& content, Problems& problems) {
+            for (const auto& bp : content.scenes) {
+              const auto cars = CollidersTagged(*bp, carTags);
+              for (std::size_t i = 0; i < bp->nodes().size(); ++i) {
+                if (!bp->nodes()[i].FindComponent(component)) continue;
+                for (const auto& item : CollidersOf(*bp, static_cast<int>(i))) {
+                  for (const auto& car : cars) {
+                    if (!BoundsOverlap(item, car)) continue;
+                    problems.push_back(bp->file() + ": " + component + " \"" +
+                                       ObjectPath(*bp, item.node) + "\" overlaps the car \"" +
+                                       ObjectPath(*bp, car.node) +
+                                       "\" at the start: move it clear of the car");
+                  }
+                }
+              }
+            }
+          }};
+}
+
 ContentCheck AssetTemplates(std::string assetFile, std::vector<AssetTemplateRule> rules) {
   std::vector<std::string> types;
   for (const auto& rule : rules) types = TypesOf(rule.shape, std::move(types));
@@ -266,6 +374,153 @@ ContentCheck AssetTemplates(std::string assetFile, std::vector<AssetTemplateRule
               }
             }
           }};
+}
+
+namespace {
+
+std::string Number(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+bool Keeps(double value, const NumberBound& bound) {
+  return bound.strict ? value > bound.min : value >= bound.min;
+}
+
+std::string BoundText(const NumberBound& bound) {
+  return std::string(bound.strict ? "above " : "at least ") + Number(bound.min) + " (" + bound.why +
+         ")";
+}
+
+// The value a field has in the built object: as authored, else the component's default.
+std::optional<nlohmann::json> FieldValue(const BlueprintComponent& c, const std::string& field) {
+  if (const BlueprintField* f = c.FindField(field)) return f->value;
+  const FieldInfo* info = c.type->FindField(field);
+  if (info == nullptr || !c.type->create) return std::nullopt;
+  return info->write(*c.type->create());
+}
+
+// Where the object stands in the scene: its authored placement through every parent's.
+Vec3 WorldPosition(const Blueprint& bp, int node) {
+  Vec3 p;
+  for (int i = node; i >= 0; i = bp.nodes()[i].parent) {
+    const BlueprintNode& n = bp.nodes()[i];
+    p = Quat::Euler(n.rotation) * Vec3{p.x * n.scale.x, p.y * n.scale.y, p.z * n.scale.z} +
+        n.position;
+  }
+  return p;
+}
+
+// The nearest z of the object's box collider (its own scale applied), or its position.
+float NearEdge(const Blueprint& bp, int node) {
+  const BlueprintNode& n = bp.nodes()[node];
+  float z = WorldPosition(bp, node).z;
+  if (const BlueprintComponent* box = n.FindComponent("BoxCollider")) {
+    const auto z_of = [&](const char* field, double fallback) {
+      const BlueprintField* f = box->FindField(field);
+      return f && f->value.is_array() && f->value.size() == 3 && f->value[2].is_number()
+                 ? f->value[2].get<double>()
+                 : fallback;
+    };
+    z += static_cast<float>((z_of("center", 0) - std::abs(z_of("size", 1)) / 2) * n.scale.z);
+  }
+  return z;
+}
+
+}  // namespace
+
+ContentCheck ExactlyOneCarrying(std::string component, std::string role) {
+  return {"exactly one " + component,
+          {component},
+          [component, role](const CheckedContent& content, Problems& problems) {
+            for (const auto& bp : content.scenes) {
+              int found = 0;
+              for (const auto& n : bp->nodes()) found += n.FindComponent(component) ? 1 : 0;
+              if (found != 1) {
+                problems.push_back(bp->file() + ": expected exactly one object with a " +
+                                   component + " component (" + role + "), found " +
+                                   std::to_string(found));
+              }
+            }
+          }};
+}
+
+ContentCheck FieldBound(std::string component, std::string field, NumberBound bound) {
+  return {component + "." + field + " bound",
+          {component},
+          [=](const CheckedContent& content, Problems& problems) {
+            for (const Blueprint* bp : Everything(content)) {
+              for (std::size_t i = 0; i < bp->nodes().size(); ++i) {
+                const BlueprintNode& n = bp->nodes()[i];
+                const BlueprintComponent* c = n.FindComponent(component);
+                if (c == nullptr) continue;
+                const auto value = FieldValue(*c, field);
+                if (!value || !value->is_number() || Keeps(value->get<double>(), bound)) continue;
+                problems.push_back((n.file.empty() ? bp->file() : n.file) + ": " + component +
+                                   " \"" + ObjectPath(*bp, static_cast<int>(i)) + "\" " + field +
+                                   " is " + Number(value->get<double>()) + ": it must be " +
+                                   BoundText(bound));
+              }
+            }
+          }};
+}
+
+ContentCheck AssetRowBound(std::string assetFile, std::string table, std::string member,
+                           NumberBound bound, std::vector<std::string> gate) {
+  return {assetFile + table + " bound", std::move(gate),
+          [=](const CheckedContent& content, Problems& problems) {
+            nlohmann::json doc;
+            try {
+              doc = content.library.folder().Read(assetFile);
+            } catch (const ContentError&) {
+              return;  // the asset's own loader says what is wrong with the file
+            }
+            const nlohmann::json::json_pointer at(table);
+            if (!doc.contains(at) || !doc[at].is_array()) return;
+            const auto& rows = doc[at];
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+              if (!rows[i].is_object() || !rows[i].contains(member)) continue;
+              const auto& v = rows[i][member];
+              if (!v.is_number() || Keeps(v.get<double>(), bound)) continue;
+              problems.push_back(assetFile + ": " + table + "/" + std::to_string(i) + "/" + member +
+                                 " is " + Number(v.get<double>()) + ": it must be " +
+                                 BoundText(bound));
+            }
+          }};
+}
+
+ContentCheck TaggedAhead(std::string goal, std::string start, float distance,
+                         std::vector<std::string> gate) {
+  return {goal + " ahead of " + start, std::move(gate),
+          [=](const CheckedContent& content, Problems& problems) {
+            for (const auto& bp : content.scenes) {
+              const auto goals = Tagged(*bp, goal);
+              const auto starts = Tagged(*bp, start);
+              // ExactlyOneTagged reports a missing or doubled object.
+              if (goals.size() != 1 || starts.size() != 1) continue;
+              const float gap = NearEdge(*bp, goals[0]) - WorldPosition(*bp, starts[0]).z;
+              if (gap >= distance) continue;
+              problems.push_back(bp->file() + ": the " + goal + " \"" + ObjectPath(*bp, goals[0]) +
+                                 "\" lies " + Number(gap) + " units ahead of the " + start + " \"" +
+                                 ObjectPath(*bp, starts[0]) + "\": it must lie at least " +
+                                 Number(distance) +
+                                 " units ahead (along +z), or the level is won before it starts");
+            }
+          }};
+}
+
+ContentCheck SoundFilesPlay() {
+  return {
+      "sound files play", {}, [](const CheckedContent& content, Problems& problems) {
+        for (const auto& [file, clip] : content.library.LoadedAssets<AudioClip>()) {
+          const std::string why =
+              WavProblem(content.library.folder().root() / ContentFolder::Normalise(clip->path));
+          if (!why.empty()) {
+            problems.push_back(file + ": /path: \"" + clip->path + "\" cannot be played: " + why);
+          }
+        }
+      }};
 }
 
 }  // namespace motorcade::content_rules

@@ -36,6 +36,17 @@ ContentCheck ReferencedBy(std::string owner, std::vector<std::string> fields, Ob
 ContentCheck ReferencedMentions(std::string owner, std::string field, std::string component,
                                 std::string text);
 
+// In each scene, the street that the objects tagged `carTags` drive along +z is held by solid
+// colliders without a rigid body on both sides: from the back of the rearmost car at the start to
+// the last child of the object tagged `endTag`, without a gap, at the cars' height, and no farther
+// out than the trigger of the object tagged `finishTag` reaches (so a car held against a side
+// still crosses the finish). The sides are left and right of the finish trigger's centre.
+ContentCheck StreetHeldBySolids(std::vector<std::string> carTags, std::string finishTag,
+                                std::string endTag);
+// In each scene, no collider of an object carrying `component` overlaps, as authored, a collider
+// of an object tagged one of `carTags` (a pickup inside a car is collected before the start).
+ContentCheck NothingInsideCars(std::string component, std::vector<std::string> carTags);
+
 // The templates that the `fields` of every `owner` component name have that shape at their root.
 ContentCheck ReferencedTemplates(std::string owner, std::vector<std::string> fields,
                                  ObjectShape shape);
@@ -53,6 +64,31 @@ struct AssetTemplateRule {
   ObjectShape shape;
 };
 ContentCheck AssetTemplates(std::string assetFile, std::vector<AssetTemplateRule> rules);
+
+// Each scene holds exactly one object carrying `component`; `role` says what it is to the level
+// ("the level hub").
+ContentCheck ExactlyOneCarrying(std::string component, std::string role);
+
+// A lower bound on a number, with the reason a level designer reads when it is broken.
+struct NumberBound {
+  double min = 0;
+  bool strict = false;  // the value must be above `min`, not only at least `min`
+  std::string why;      // what goes wrong below it ("the convoy would never move")
+};
+// Every value of `component`.`field` in scenes and templates (as authored, or the field's
+// default when it is not) keeps `bound`.
+ContentCheck FieldBound(std::string component, std::string field, NumberBound bound);
+// In the asset file, `member` of every row of the table at `table` keeps `bound`.
+ContentCheck AssetRowBound(std::string assetFile, std::string table, std::string member,
+                           NumberBound bound, std::vector<std::string> gate = {});
+// In each scene, the object tagged `goal` lies at least `distance` ahead (along +z, where the
+// level is driven) of the object tagged `start`, measured from the near edge of the goal's box
+// collider when it has one.
+ContentCheck TaggedAhead(std::string goal, std::string start, float distance,
+                         std::vector<std::string> gate = {});
+
+// Every sound clip the loaded content names points at a WAV file that exists and decodes.
+ContentCheck SoundFilesPlay();
 
 }  // namespace content_rules
 }  // namespace motorcade

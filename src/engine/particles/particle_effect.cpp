@@ -58,9 +58,14 @@ void ParticleEffect::Simulate(float dt) {
   elapsed_ += dt;
   emitCarry_ += std::max(emissionRate, 0.0f) * emitTime;
   const auto cap = static_cast<std::size_t>(std::clamp(maxParticles, 0, kParticleCap));
-  while (emitCarry_ >= 1.0f) {
-    emitCarry_ -= 1.0f;
-    if (particles_.size() < cap) Emit();
+  // The whole particles due: as many as there are free slots, the rest dropped. Counted at once,
+  // since an authored rate of 1e30 a second would never count down one by one.
+  if (emitCarry_ >= 1.0f) {
+    const float due = std::floor(emitCarry_);
+    emitCarry_ -= due;
+    const std::size_t free = particles_.size() < cap ? cap - particles_.size() : 0;
+    const std::size_t emit = due >= static_cast<float>(free) ? free : static_cast<std::size_t>(due);
+    for (std::size_t i = 0; i < emit; ++i) Emit();
   }
   if (!looping && elapsed_ >= duration) StopSelf();
 }

@@ -27,6 +27,10 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
+Vec3 Collider::SolidPushOut() const {
+  return world_ != nullptr ? world_->SolidPushOut(*this) : Vec3{};
+}
+
 void Collider::OnCreate() {
   world_ = &scene().System<PhysicsWorld>();
   world_->Register(*this);

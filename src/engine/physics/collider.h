@@ -42,6 +42,14 @@ class alignas(kCacheLine) Collider : public Component {
   // The shape's own fields as they stand, before any scale: the physics world compares them to
   // notice edits.
   [[nodiscard]] virtual ColliderShape LocalShape() const = 0;
+  // The shortest move along world x and z that takes this collider, placed at its object's
+  // transform as it stands now, out of every solid collider without a rigid body (a wall, a
+  // kerb, a building) on a layer its object meets, as those stood at the last physics step.
+  // Zero when it touches none; a solid it would clear sooner by rising or sinking (the ground
+  // under it, even with the collider tipped into it) holds it only up or down, so not here. A body the
+  // solver does not push (a car moved by its transform) stays out of the solid world by adding this
+  // to its position after each move.
+  [[nodiscard]] Vec3 SolidPushOut() const;
   // Order of creation within the scene's physics world; contacts are delivered in this order.
   [[nodiscard]] uint64_t creationId() const { return creationId_; }
 

@@ -1,8 +1,11 @@
 #include "engine/physics/physics_world.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/posed_shape.h"
 #include "engine/physics/world_state.h"
 #include "engine/scene/scene.h"
 
@@ -32,6 +35,37 @@ std::size_t PhysicsWorld::awakeBodyCount() const {
       std::count_if(impl_->bodies.begin(), impl_->bodies.end(), [](const auto& b) {
         return b->live && b->inWorld && !b->builtKinematic && b->body->isActive();
       }));
+}
+
+Vec3 PhysicsWorld::SolidPushOut(const Collider& collider) const {
+  // A car against a kerb and perhaps a wall end: a few passes settle it.
+  constexpr int kPasses = 4;
+  const Transform& t = collider.transform();
+  physics_detail::PosedShape mover = physics_detail::PosedShape::Place(
+      collider.WorldShape(t.lossyScale()), t.TransformPoint(collider.center), t.rotation());
+  const uint32_t meets = impl_->layers.Row(collider.gameObject().layer());
+  std::vector<uint32_t> candidates;
+  Vec3 total;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    candidates.clear();
+    impl_->grid.QueryBox(mover.Bounds(), meets, candidates);
+    Vec3 push;
+    for (uint32_t slot : candidates) {
+      const physics_detail::ColliderEntry* e = impl_->entries[slot];
+      if (e == nullptr || e->collider == &collider || impl_->placed[slot].isTrigger ||
+          e->body != nullptr) {
+        continue;
+      }
+      push = physics_detail::HorizontalPushOut(mover, impl_->shapes[slot]);
+      if (push != Vec3{}) break;
+    }
+    if (push == Vec3{}) break;
+    total += push;
+    mover.centre += push;
+    mover.p0 += push;
+    mover.p1 += push;
+  }
+  return total;
 }
 
 void PhysicsWorld::OnPhysics(float dt) {

@@ -33,6 +33,8 @@ class PhysicsWorld : public SceneSystem {
   // Dynamic bodies the solver still moves. A body at rest falls asleep after a while and wakes
   // when it is hit, or when code moves it, sets its velocity or pushes it.
   [[nodiscard]] std::size_t awakeBodyCount() const;
+  // See Collider::SolidPushOut.
+  [[nodiscard]] Vec3 SolidPushOut(const Collider& collider) const;
   static constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};  // units per second squared
 
  private:

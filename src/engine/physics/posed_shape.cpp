@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 namespace motorcade::physics_detail {
@@ -207,6 +208,63 @@ bool ShapesOverlap(const PosedShape& a, const PosedShape& b) {
   if (IsBox(b)) return SegmentBoxDistanceSq(a.p0, a.p1, b) <= a.radius * a.radius;
   const float reach = a.radius + b.radius;
   return SegmentSegmentDistanceSq(a.p0, a.p1, b.p0, b.p1) <= reach * reach;
+}
+
+namespace {
+
+// The shape as a box: a sphere or capsule becomes its axis-aligned bounds.
+PosedShape AsBox(const PosedShape& s) {
+  if (IsBox(s)) return s;
+  const Aabb b = s.Bounds();
+  PosedShape box;
+  box.centre = (b.min + b.max) * 0.5f;
+  box.axes[0] = {1, 0, 0};
+  box.axes[1] = {0, 1, 0};
+  box.axes[2] = {0, 0, 1};
+  box.half = (b.max - b.min) * 0.5f;
+  return box;
+}
+
+// Half the box's extent along the unit vector n.
+float Reach(const PosedShape& box, Vec3 n) {
+  float r = 0;
+  for (int i = 0; i < 3; ++i) r += Component(box.half, i) * std::fabs(Dot(box.axes[i], n));
+  return r;
+}
+
+}  // namespace
+
+Vec3 HorizontalPushOut(const PosedShape& mover, const PosedShape& solid) {
+  const PosedShape a = AsBox(mover);
+  const PosedShape b = AsBox(solid);
+  const Aabb boundsA = a.Bounds();
+  const Aabb boundsB = b.Bounds();
+  // How far the mover would have to rise or sink to clear the solid.
+  const float rise = std::min(boundsB.max.y - boundsA.min.y, boundsA.max.y - boundsB.min.y);
+  if (rise <= 0) return {};
+  // Separating-axis test over the boxes' horizontal directions: the axis of least overlap is the
+  // way out, unless rising or sinking would clear the solid sooner (a floor under the mover, or a
+  // mover tipped into it): that way out is not this test's to give.
+  const Vec3 between = b.centre - a.centre;
+  float least = std::numeric_limits<float>::max();
+  Vec3 out;
+  for (const PosedShape* box : {&a, &b}) {
+    for (const Vec3& axis : box->axes) {
+      const Vec3 flat{axis.x, 0, axis.z};
+      const float length = flat.Magnitude();
+      if (length < 1e-4f) continue;  // an upright axis
+      const Vec3 n = flat * (1 / length);
+      const float d = Dot(between, n);
+      const float overlap = Reach(a, n) + Reach(b, n) - std::fabs(d);
+      if (overlap <= 0) return {};
+      if (overlap < least) {
+        least = overlap;
+        out = n * (d > 0 ? -overlap : overlap);
+      }
+    }
+  }
+  if (least == std::numeric_limits<float>::max() || rise <= least) return {};
+  return out;
 }
 
 }  // namespace motorcade::physics_detail

@@ -36,4 +36,10 @@ struct PosedShape {
 // Whether the two solid shapes share a point (touching counts). Exact for every pair of kinds.
 [[nodiscard]] bool ShapesOverlap(const PosedShape& a, const PosedShape& b);
 
+// The shortest move along world x and z that takes `mover` out of `solid`, or zero when they do
+// not overlap (touching counts as apart), or when rising or sinking would clear the solid
+// sooner than any sideways move (a floor under the mover). Exact for boxes that stand upright (turned about y
+// only); a sphere or capsule counts as its bounding box.
+[[nodiscard]] Vec3 HorizontalPushOut(const PosedShape& mover, const PosedShape& solid);
+
 }  // namespace motorcade::physics_detail

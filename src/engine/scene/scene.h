@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -94,18 +95,26 @@ class Scene {
   }
 
   // While a BuildBatch lives, added components wait with their creation steps; they run, in the
-  // order the components were added, when the outermost batch ends.
+  // order the components were added, when the outermost batch ends. A creation step that throws
+  // (a store that cannot be written) passes the exception on to whoever loads the scene; a batch
+  // left by an exception runs no creation steps.
   class BuildBatch {
    public:
-    explicit BuildBatch(Scene& scene) : scene_(scene) { ++scene_.batchDepth_; }
-    ~BuildBatch() {
-      if (--scene_.batchDepth_ == 0) scene_.FlushCreation();
+    explicit BuildBatch(Scene& scene)
+        : scene_(scene), exceptionsBefore_(std::uncaught_exceptions()) {
+      ++scene_.batchDepth_;
+    }
+    ~BuildBatch() noexcept(false) {
+      if (--scene_.batchDepth_ == 0 && std::uncaught_exceptions() == exceptionsBefore_) {
+        scene_.FlushCreation();
+      }
     }
     BuildBatch(const BuildBatch&) = delete;
     BuildBatch& operator=(const BuildBatch&) = delete;
 
    private:
     Scene& scene_;
+    int exceptionsBefore_;
   };
 
   // Frame phases, called by Engine::Step in the documented order.

@@ -14,7 +14,8 @@ class StoreError : public std::runtime_error {
 };
 
 // The persistent store of the game: 32-bit ints and floats by text key. A missing key reads 0;
-// every write is durable when the call returns.
+// every write outside a transaction is durable when the call returns, and a transaction's
+// writes are durable together once it commits.
 class KeyValueStore {
  public:
   virtual ~KeyValueStore() = default;
@@ -29,6 +30,56 @@ class KeyValueStore {
   // Throws StoreError for NaN and infinities: a wallet that stops being a number is refused
   // rather than saved, so the stored value stays the last good one.
   virtual void SetFloat(std::string_view key, float value) = 0;
+
+  // The writes between BeginTransaction and the matching CommitTransaction reach the store as
+  // one commit: a crash in between keeps none of them. RollbackTransaction drops them. Scopes
+  // nest and join the outermost one, which commits only when no scope inside it rolled back.
+  // StoreTransaction pairs the calls.
+  void BeginTransaction() {
+    if (depth_++ == 0) {
+      failed_ = false;
+      OpenTransaction();
+    }
+  }
+  void CommitTransaction() { EndScope(true); }
+  void RollbackTransaction() { EndScope(false); }
+  [[nodiscard]] bool inTransaction() const { return depth_ > 0; }
+
+ protected:
+  // The outermost scope's start and end. CloseTransaction(false) must not throw.
+  virtual void OpenTransaction() = 0;
+  virtual void CloseTransaction(bool commit) = 0;
+
+ private:
+  void EndScope(bool commit) {
+    if (depth_ == 0) return;
+    failed_ |= !commit;
+    if (--depth_ == 0) CloseTransaction(!failed_);
+  }
+
+  int depth_ = 0;
+  bool failed_ = false;
+};
+
+// One transaction of `store` for the scope: Commit() commits it; leaving the scope without
+// (an exception on the way) rolls it back, so a half-made change never reaches the disk.
+class StoreTransaction {
+ public:
+  explicit StoreTransaction(KeyValueStore& store) : store_(store) { store_.BeginTransaction(); }
+  ~StoreTransaction() {
+    if (!done_) store_.RollbackTransaction();
+  }
+  StoreTransaction(const StoreTransaction&) = delete;
+  StoreTransaction& operator=(const StoreTransaction&) = delete;
+
+  void Commit() {
+    done_ = true;
+    store_.CommitTransaction();
+  }
+
+ private:
+  KeyValueStore& store_;
+  bool done_ = false;
 };
 
 }  // namespace motorcade

@@ -36,8 +36,17 @@ class MemoryStore final : public KeyValueStore {
     values_[std::string(key)] = value;
   }
 
+ protected:
+  void OpenTransaction() override { before_ = values_; }
+  void CloseTransaction(bool commit) override {
+    if (!commit) values_.swap(before_);
+    before_.clear();
+  }
+
  private:
-  std::map<std::string, std::variant<int32_t, float>, std::less<>> values_;
+  using Values = std::map<std::string, std::variant<int32_t, float>, std::less<>>;
+  Values values_;
+  Values before_;  // the values when the open transaction began
 };
 
 }  // namespace motorcade

@@ -71,8 +71,14 @@ StoreError SqliteStore::OpenError(std::string_view why) const {
 }
 
 StoreError SqliteStore::AccessError(std::string_view action, std::string_view key) const {
+  std::string why = sqlite3_errmsg(db_.get());
+  // SQLite's own words ("attempt to write a readonly database") name neither the cause nor a way
+  // out: the file, its folder or its -wal and -shm files beside it have lost write permission.
+  if ((sqlite3_errcode(db_.get()) & 0xff) == SQLITE_READONLY) {
+    why = "the file or its folder " + path_.parent_path().string() + " is read-only";
+  }
   return StoreError("cannot " + std::string(action) + " " + Quoted(key) + " in the store " +
-                    path_.string() + ": " + sqlite3_errmsg(db_.get()));
+                    path_.string() + ": " + why);
 }
 
 void SqliteStore::OpenDatabase() {
@@ -253,6 +259,22 @@ void SqliteStore::Write(std::string_view key, sqlite3_stmt* bound_upsert) {
   if (!BindKey(bound_upsert, key) || sqlite3_step(bound_upsert) != SQLITE_DONE) {
     throw AccessError("write", key);
   }
+}
+
+void SqliteStore::OpenTransaction() {
+  if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw StoreError("cannot start a transaction in the store " + path_.string() + ": " +
+                     sqlite3_errmsg(db_.get()));
+  }
+}
+
+void SqliteStore::CloseTransaction(bool commit) {
+  sqlite3* db = db_.get();
+  if (commit && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
+  const std::string why = commit ? sqlite3_errmsg(db) : "";
+  // A failed COMMIT may leave the transaction open; it is dropped, not left to join later writes.
+  if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  if (commit) throw StoreError("cannot commit to the store " + path_.string() + ": " + why);
 }
 
 void SqliteStore::SetInt(std::string_view key, int32_t value) {

@@ -12,8 +12,9 @@ struct sqlite3_stmt;
 
 namespace motorcade {
 
-// The store on disk: one SQLite file with one table of typed values. Every Set is its own
-// committed transaction, so the store holds each write once the call returns. One thread only.
+// The store on disk: one SQLite file with one table of typed values. Every Set outside a
+// transaction scope is its own committed transaction, so the store holds each write once the
+// call returns; inside a scope the writes commit together. One thread only.
 // File layout, durability and type rules: docs/store.md.
 class SqliteStore final : public KeyValueStore {
  public:
@@ -34,6 +35,11 @@ class SqliteStore final : public KeyValueStore {
   [[nodiscard]] float GetFloat(std::string_view key) const override;
   void SetInt(std::string_view key, int32_t value) override;
   void SetFloat(std::string_view key, float value) override;
+
+ protected:
+  // BEGIN IMMEDIATE and COMMIT or ROLLBACK: the transaction's writes share one commit.
+  void OpenTransaction() override;
+  void CloseTransaction(bool commit) override;
 
  private:
   struct CloseDatabase {

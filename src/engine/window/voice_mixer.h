@@ -34,8 +34,15 @@ class VoiceMixer {
   // the others keep playing with the loop flag and volume updated. A non-looping voice that
   // reached its end stays silent until its source is started again.
   void Update(const std::vector<Request>& playing);
-  // Writes `frames` stereo frames, the sum of the voices clamped to -1..1.
+  // Writes `frames` stereo frames: the sum of the voices through a limiter, so that overlapping
+  // sounds never clip. Below kCeiling the sum passes unchanged. A louder stretch is met by
+  // turning the whole mix down smoothly in the kLookAheadFrames before it (the voices' coming
+  // samples are known), just enough to stay at the ceiling, and back up over kReleaseSeconds:
+  // the waves keep their shape instead of being cut flat.
   void Mix(float* out, std::size_t frames);
+  static constexpr float kCeiling = 0.95f;             // of full scale
+  static constexpr std::size_t kLookAheadFrames = 96;  // 2 ms at the output's 48 000 a second
+  static constexpr float kReleaseSeconds = 0.15f;      // from the quietest gain back to none
   // Voices still producing sound.
   [[nodiscard]] int soundingVoices() const;
 
@@ -45,7 +52,13 @@ class VoiceMixer {
     std::size_t frame = 0;
     bool finished = false;
   };
+  // Adds `frames` frames of the voice to `out` from its position; returns where it got to.
+  static Voice Add(Voice voice, float* out, std::size_t frames);
+
   std::vector<Voice> voices_;
+  std::vector<float> sum_;   // the voices' sum for this call's frames and the look-ahead
+  std::vector<float> need_;  // per frame of `sum_`, the gain that keeps it at the ceiling
+  float gain_ = 1;           // the limiter's gain at the last frame written
 };
 
 }  // namespace motorcade

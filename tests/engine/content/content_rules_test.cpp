@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/content_fixture.h"
+#include "engine/physics/register_physics.h"
 
 namespace motorcade::testing {
 namespace {
@@ -138,6 +139,42 @@ TEST_F(ContentRulesTest, StartsUnturnedRuleMeasuresTheWorldRotation) {
                           "scenes/A.json: the Car \"Ramp/OnIt\" is turned 2 degrees from facing "
                           "+z upright (at most 0.001 allowed): give it and its parents no "
                           "rotation"));
+}
+
+// A street from the car's back (z = -2) to the path's end (z = 40), the finish line reaching 10
+// units either side. The left edge is whole, though in two pieces; the right one has a gap that
+// only things that do not hold a car fill: a solid carried by a body, a kerb below the car, a
+// trigger, and a wall beyond the finish line's reach.
+TEST_F(ContentRulesTest, TheStreetRuleFindsEachStretchWithoutASolidEdge) {
+  RegisterPhysicsComponents(components_);
+  components_.Add<Tagless>("Money");
+  Write("scenes/A.json", R"({"objects": [
+    {"name": "Car", "tag": "President", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 0.8, 0], "size": [2, 1.2, 4]}}]},
+    {"name": "Finish", "tag": "FinishTrigger", "transform": {"position": [0, 0, 30]}, "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [20, 3, 1]}}]},
+    {"name": "Path", "tag": "FinishAnimationWay", "transform": {"position": [0, 0, 30]}, "children": [{"name": "P1", "transform": {"position": [2, 0, 10]}}]},
+    {"name": "Edges", "transform": {"position": [0, 2, 0]}, "children": [
+      {"name": "L1", "transform": {"position": [-11, 0, 5], "scale": [2, 4, 1]}, "components": [{"type": "BoxCollider", "fields": {"size": [1, 1, 20]}}]},
+      {"name": "L2", "transform": {"position": [-11, 0, 30]}, "components": [{"type": "BoxCollider", "fields": {"size": [2, 4, 30]}}]},
+      {"name": "R1", "transform": {"position": [11, 0, 0]}, "components": [{"type": "BoxCollider", "fields": {"size": [2, 4, 10]}}]},
+      {"name": "R2", "transform": {"position": [11, 0, 30]}, "components": [{"type": "BoxCollider", "fields": {"size": [2, 4, 22]}}]}]},
+    {"name": "Carried", "transform": {"position": [11, 2, 10]}, "components": [{"type": "BoxCollider", "fields": {"size": [2, 4, 10]}}, {"type": "Rigidbody"}]},
+    {"name": "Low", "transform": {"position": [11, 0.05, 10]}, "components": [{"type": "BoxCollider", "fields": {"size": [2, 0.1, 10]}}]},
+    {"name": "Ghost", "transform": {"position": [11, 2, 10]}, "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 4, 10]}}]},
+    {"name": "Far", "transform": {"position": [14, 2, 10]}, "components": [{"type": "BoxCollider", "fields": {"size": [2, 4, 10]}}]},
+    {"name": "Coin", "transform": {"position": [0.5, 0, 1]}, "components": [{"type": "Money"}, {"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 0.8, 0], "size": [1, 1, 1]}}]},
+    {"name": "Clear", "transform": {"position": [4, 0, 1]}, "components": [{"type": "Money"}, {"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 0.8, 0], "size": [1, 1, 1]}}]}
+  ]})");
+  ContentChecks checks;
+  using namespace content_rules;
+  checks.Add(StreetHeldBySolids({"President", "Guard"}, "FinishTrigger", "FinishAnimationWay"));
+  checks.Add(NothingInsideCars("Money", {"President", "Guard"}));
+  EXPECT_THAT(
+      Check(checks),
+      ElementsAre("scenes/A.json: the street's right edge has no solid collider (without a rigid "
+                  "body, at the cars' height, within the finish line's reach) from z = 5.0 to z "
+                  "= 19.0: a car could leave the street there",
+                  "scenes/A.json: Money \"Coin\" overlaps the car \"Car\" at the start: move it "
+                  "clear of the car"));
 }
 
 TEST_F(ContentRulesTest, CompleteContentHasNoProblems) {

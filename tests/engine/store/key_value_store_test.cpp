@@ -107,6 +107,53 @@ TEST_P(KeyValueStoreTest, NonFiniteFloatsAreRefusedAndTheOldValueKept) {
   EXPECT_FALSE(store.HasKey("Fresh"));
 }
 
+// A transaction keeps all of its writes or none: committed, rolled back, left by an exception,
+// and with a scope nested inside it (which joins the outer one).
+TEST_P(KeyValueStoreTest, TransactionsKeepAllOfTheirWritesOrNone) {
+  KeyValueStore& store = *store_;
+  store.SetInt("Up_SpeedLevel", 1);
+  store.SetFloat("Money", 100.0f);
+  const auto purchase = [&store](int32_t level, float money) {
+    store.SetInt("Up_SpeedLevel", level);
+    store.SetFloat("Money", money);
+  };
+  {
+    StoreTransaction t(store);
+    purchase(2, 80.0f);
+    EXPECT_EQ(store.GetInt("Up_SpeedLevel"), 2) << "a transaction reads its own writes";
+    t.Commit();
+  }
+  EXPECT_EQ(store.GetInt("Up_SpeedLevel"), 2);
+  EXPECT_EQ(store.GetFloat("Money"), 80.0f);
+  {
+    StoreTransaction t(store);
+    purchase(3, 50.0f);
+  }
+  EXPECT_EQ(store.GetInt("Up_SpeedLevel"), 2) << "left without a commit";
+  EXPECT_EQ(store.GetFloat("Money"), 80.0f);
+  try {
+    StoreTransaction t(store);
+    store.SetInt("Up_SpeedLevel", 3);
+    store.SetFloat("Money", std::numeric_limits<float>::quiet_NaN());
+    t.Commit();
+  } catch (const StoreError&) {
+  }
+  EXPECT_EQ(store.GetInt("Up_SpeedLevel"), 2) << "the wallet's refused write drops the level too";
+  {
+    StoreTransaction outer(store);
+    {
+      StoreTransaction inner(store);
+      purchase(4, 10.0f);
+      inner.Commit();
+    }
+    EXPECT_TRUE(store.inTransaction()) << "the inner commit waits for the outer one";
+  }
+  EXPECT_EQ(store.GetInt("Up_SpeedLevel"), 2) << "the outer scope rolled back";
+  EXPECT_FALSE(store.HasKey("Fresh"));
+  store.SetInt("Fresh", 1);
+  EXPECT_EQ(store.GetInt("Fresh"), 1) << "writes after the transactions commit on their own";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Stores, KeyValueStoreTest,
     testing::Values(StoreKind{"Sqlite",

@@ -1,0 +1,223 @@
+// Content that loads but cannot be played, edited into a copy of the shipped content the way a
+// level designer or a hostile file would: `check` refuses it with one line, and `run` refuses it
+// before the first frame with the same line, both with exit code 3 (the content cannot be used). Content that only looks
+// extreme (a huge pickup, a one-scene build) plays through.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "scenario_support.h"
+
+namespace motorcade::scenario {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+json ReadJson(const fs::path& file) {
+  std::ifstream in(file);
+  return json::parse(in);
+}
+void WriteJson(const fs::path& file, const json& doc) {
+  std::ofstream(file) << doc.dump(1);
+}
+
+// Edits one JSON file of the copy.
+std::function<void(const fs::path&)> Edit(std::string file, std::function<void(json&)> change) {
+  return [file, change](const fs::path& root) {
+    json doc = ReadJson(root / file);
+    change(doc);
+    WriteJson(root / file, doc);
+  };
+}
+
+// The object of level 1 named `name`.
+json& Object(json& level, const std::string& name) {
+  for (json& o : level["objects"]) {
+    if (o["name"] == name) return o;
+  }
+  throw std::logic_error("level 1 has no " + name);
+}
+void Remove(json& level, const std::string& name) {
+  auto& objects = level["objects"];
+  for (auto it = objects.begin(); it != objects.end(); ++it) {
+    if ((*it)["name"] == name) {
+      objects.erase(it);
+      return;
+    }
+  }
+}
+std::function<void(const fs::path&)> Level1(std::function<void(json&)> change) {
+  return Edit("scenes/level_1.json", std::move(change));
+}
+std::function<void(const fs::path&)> Hub(const std::string& field, json value) {
+  return Level1(
+      [=](json& l) { Object(l, "GameManager")["components"][0]["fields"][field] = value; });
+}
+
+struct Case {
+  const char* what;
+  std::function<void(const fs::path&)> edit;
+  const char* line;  // the problem line; empty: the content is good
+  std::vector<std::string> runArgs = {};
+  int runCode = 0;  // for content that plays
+};
+
+// The program's code for content or a data folder that cannot be used (docs/run.md).
+constexpr int kExitBadContent = 3;
+
+TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
+  const Case cases[] = {
+      {"no president", Level1([](json& l) { Remove(l, "President"); }),
+       "scenes/level_1.json: expected exactly one object tagged \"President\", found 0"},
+      {"no finish", Level1([](json& l) { Remove(l, "Finish"); }),
+       "scenes/level_1.json: expected exactly one object tagged \"FinishTrigger\", found 0"},
+      {"no objects", Level1([](json& l) { l["objects"] = json::array(); }),
+       "scenes/level_1.json: expected exactly one object tagged \"FinishTrigger\", found 0"},
+      {"no hub", Level1([](json& l) { Remove(l, "GameManager"); }),
+       "scenes/level_1.json: expected exactly one object with a GameManager component (the level "
+       "hub), found 0"},
+      {"two hubs", Level1([](json& l) {
+         json copy = Object(l, "GameManager");
+         copy["name"] = "SecondHub";
+         l["objects"].push_back(copy);
+       }),
+       "scenes/level_1.json: expected exactly one object with a GameManager component (the level "
+       "hub), found 2"},
+      {"no HUD", Level1([](json& l) { Remove(l, "HUD"); }),
+       "scenes/level_1.json: expected exactly one object with a UIManager component (the HUD), "
+       "found 0"},
+      {"a convoy speed of 0", Hub("convoySpeed", 0),
+       "scenes/level_1.json: GameManager \"GameManager\" convoySpeed is 0: it must be above 0 (the "
+       "convoy would never move)"},
+      {"a negative convoy speed", Hub("convoySpeed", -3),
+       "scenes/level_1.json: GameManager \"GameManager\" convoySpeed is -3: it must be above 0"},
+      {"guards that take no hit", Hub("guardMaxCrash", 0),
+       "scenes/level_1.json: GameManager \"GameManager\" guardMaxCrash is 0: it must be at least "
+       "1"},
+      {"a president that cannot be wrecked",
+       Edit("templates/cars/president_0.json",
+            [](json& t) { t["components"][0]["fields"]["maxCrash"] = -1; }),
+       "templates/cars/president_0.json: President \"President\" maxCrash is -1: it must be at "
+       "least 1 (the president could not be wrecked)"},
+      {"the finish behind the start", Level1([](json& l) {
+         Object(l, "Finish")["transform"]["position"] = {0, 0, -40};
+       }),
+       "scenes/level_1.json: the FinishTrigger \"Finish\" lies -40.75 units ahead of the President "
+       "\"President\": it must lie at least 10 units ahead (along +z), or the level is won before "
+       "it starts"},
+      {"the finish on the start", Level1([](json& l) {
+         Object(l, "Finish")["transform"]["position"] = {0, 0, 2};
+       }),
+       "the FinishTrigger \"Finish\" lies 1.25 units ahead of the President"},
+      {"a negative speed row",
+       Edit("upgrades.json", [](json& u) { u["speedLevels"][1]["val"] = -6; }),
+       "upgrades.json: /speedLevels/1/val is -6: it must be at least 0 (the speed upgrade would "
+       "slow the convoy down)"},
+      {"a negative price",
+       Edit("upgrades.json", [](json& u) { u["guardLevels"][0]["money"] = -50; }),
+       "upgrades.json: /guardLevels/0/money is -50: it must be at least 0 (a price below 0 would "
+       "pay the player for buying)"},
+      {"a president row of no hits",
+       Edit("upgrades.json", [](json& u) { u["presidentLevels"][2]["health"] = 0; }),
+       "upgrades.json: /presidentLevels/2/health is 0: it must be at least 1"},
+      {"a duplicated key",
+       [](const fs::path& root) {
+         std::ifstream in(root / "upgrades.json");
+         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         text.replace(text.find("\"money\": 70"), 11, "\"money\": 70, \"money\": 7");
+         std::ofstream(root / "upgrades.json") << text;
+       },
+       "upgrades.json: /speedLevels/0/money: duplicate key \"money\": each key may appear once in "
+       "its object (the last value would silently win)"},
+      {"a missing WAV file", [](const fs::path& root) { fs::remove(root / "audio/horn.wav"); },
+       "audio/horn.json: /path: \"audio/horn.wav\" cannot be played: the file does not exist"},
+      {"a WAV file cut short",
+       [](const fs::path& root) { fs::resize_file(root / "audio/siren1.wav", 100); },
+       "audio/siren1.json: /path: \"audio/siren1.wav\" cannot be played: the \"data\" chunk runs "
+       "past the end of the file"},
+      {"a text file named as a WAV",
+       [](const fs::path& root) { std::ofstream(root / "audio/siren2.wav") << "not a sound"; },
+       "audio/siren2.json: /path: \"audio/siren2.wav\" cannot be played: not a WAV file"},
+      {"a clip file where the upgrade tables belong", Hub("upgradeManager", "audio/siren2.json"),
+       "scenes/level_1.json: /objects/0/components/0/fields/upgradeManager: expected a "
+       "UpgradeManager asset (\"audio/siren2.json\" is AudioClip)"},
+      {"templates nested 40 files deep",
+       [](const fs::path& root) {
+         fs::create_directories(root / "templates/chain");
+         for (int i = 0; i < 40; ++i) {
+           json t = {{"name", "T" + std::to_string(i)}};
+           if (i + 1 < 40) {
+             t["children"] = {
+                 {{"template", "templates/chain/t" + std::to_string(i + 1) + ".json"}}};
+           }
+           WriteJson(root / ("templates/chain/t" + std::to_string(i) + ".json"), t);
+         }
+         Level1([](json& l) {
+           l["objects"].push_back({{"template", "templates/chain/t0.json"}});
+         })(root);
+       },
+       "a template nested at most 32 files deep (templates/chain/t0.json -> ... -> "
+       "templates/chain/t31.json -> templates/chain/t32.json is deeper)"},
+      // Extreme but playable: the wallet saturates instead of stopping the game, an effect emits
+      // at most its particle cap, the autopilot looks at a bounded number of lanes (on a road
+      // that wide it never finds the convoy's lane: the level times out, exit code 1, where it
+      // used to allocate lanes until the program died).
+      {"a road 1e30 wide",
+       Level1([](json& l) {
+         Object(l, "Road")["transform"]["scale"] = {1e30, 0.1, 390};
+       }),
+       "",
+       {"--levels", "2"},
+       1},
+      {"an effect emitting 1e30 particles a second",
+       Edit("templates/effects/hit_sparks.json",
+            [](json& t) { t["components"][0]["fields"]["emissionRate"] = 1e30; }),
+       "",
+       {"--levels", "2"}},
+      {"a pickup of 3e38", Hub("increaseMoney", 3e38), "", {"--levels", "2"}},
+      {"a money row of 1e38",
+       Edit("upgrades.json", [](json& u) { u["moneyLevels"][0]["val"] = 1e38; }),
+       "",
+       {"--levels", "2"}},
+      // One scene: the second level is the same scene again, never a reload every frame.
+      {"a one-scene build",
+       Edit("build.json", [](json& b) { b["scenes"] = {"scenes/level_1.json"}; }),
+       "",
+       {"--levels", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir root;
+    const fs::path content = root.path() / "content";
+    fs::copy(ContentDir(), content, fs::copy_options::recursive);
+    c.edit(content);
+    const ProgramResult checked = RunProgram({"check", "--content", content.string()});
+    const std::string line = c.line;
+    std::vector<std::string> args = {
+        "run",      "--content", content.string(), "--data-dir", (root.path() / "data").string(),
+        "--events", "none"};
+    args.insert(args.end(), c.runArgs.begin(), c.runArgs.end());
+    const ProgramResult run = RunProgram(args);
+    if (line.empty()) {
+      EXPECT_EQ(checked.exitCode, 0) << checked.out;
+      EXPECT_EQ(run.exitCode, c.runCode) << run.out;
+      if (c.runCode == 0) {
+        EXPECT_NE(run.out.find("summary: 2 level(s)"), std::string::npos) << run.out;
+      }
+      continue;
+    }
+    EXPECT_EQ(checked.exitCode, kExitBadContent) << checked.out;
+    EXPECT_NE(checked.out.find(line), std::string::npos) << checked.out;
+    EXPECT_EQ(run.exitCode, kExitBadContent) << run.out;
+    // "cannot be loaded" for what the reader refuses, "cannot be played" for the contract.
+    EXPECT_EQ(run.out.rfind("motorcade run: the content cannot be ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  }
+}
+
+}  // namespace
+}  // namespace motorcade::scenario
