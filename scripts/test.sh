@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds, and runs the whole test suite: in the default build, then the
-# fuzz targets (scene loader, whole session) for a bounded time (FUZZ_SECONDS, default 30 in
-# all), then the suite again under AddressSanitizer + UndefinedBehaviorSanitizer (preset
-# "asan"). The window tests need a display:
+# Sets up the machine, builds, and runs the whole test suite: in the default build, then in the
+# browser build (scripts/web_test.sh: under node and in headless Chromium), then the fuzz targets
+# (scene loader, whole session) for a bounded time (FUZZ_SECONDS, default 30 in all), then the
+# suite again under AddressSanitizer + UndefinedBehaviorSanitizer (preset "asan"). The window
+# tests need a display:
 # the suites run on a virtual one when xvfb-run is there (scripts/setup.sh installs it), and
 # those tests skip themselves otherwise. Stops at the first failing step.
 set -euo pipefail
@@ -20,6 +21,8 @@ suite() {
 }
 
 suite default
+# The browser build: the unit suite under node and the page in headless Chromium.
+bash scripts/web_test.sh
 # The fuzz run comes before the sanitizer suite so that the run ends on the test runner's summary.
 bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 # The asan build stops at the first report (-fno-sanitize-recover), so a finding fails its test.

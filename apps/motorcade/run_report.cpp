@@ -1,9 +1,10 @@
 #include "run_report.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iomanip>
+
+#include "engine/core/float_text.h"
 
 namespace motorcade {
 namespace {
@@ -12,11 +13,9 @@ double Megabytes(uint64_t bytes) {
   return std::round(static_cast<double>(bytes) / (1024.0 * 1024.0) * 10) / 10;
 }
 
-// The shortest text that reads back as the same float.
+// The shortest text that reads back as the same float, in plain decimals.
 std::string ShortFloat(float value) {
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  return std::string(text, end);
+  return FloatText(value);
 }
 
 // A field of a text event line: times to a tenth of a second, other floats as the float they

@@ -3,13 +3,13 @@
 #include "economy/wallet.h"
 #include "engine/animation/clip_player.h"
 #include "engine/core/engine.h"
+#include "engine/core/float_text.h"
 #include "engine/math/vec.h"
 #include "engine/store/key_value_store.h"
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "flow/game_manager.h"
-#include "hud/float_text.h"
 #include "vehicles/president.h"
 
 // StoredProgressControl, NextLevelControl and RandomLevel belong to the level progression

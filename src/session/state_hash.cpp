@@ -1,8 +1,8 @@
 #include "session/state_hash.h"
 
-#include <bit>
 #include <cstdio>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/store/key_value_store.h"
@@ -20,7 +20,7 @@ class Fnv1a {
     }
   }
   void U32(uint32_t v) { Bytes(&v, sizeof v); }
-  void F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
+  void F32(float v) { U32(BitCast<uint32_t>(v)); }
   void Text(const std::string& s) {
     U32(static_cast<uint32_t>(s.size()));
     Bytes(s.data(), s.size());

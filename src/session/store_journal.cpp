@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <bit>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/core/bit_cast.h"
 #include "session/watched_store.h"
 
 namespace motorcade {
@@ -31,7 +31,7 @@ StoreJournal::StoreJournal(const std::filesystem::path& path, WatchedStore& stor
           std::snprintf(head, sizeof head, "%s i %d ", committed ? "done" : "begin", *i);
         } else {
           std::snprintf(head, sizeof head, "%s f %08x ", committed ? "done" : "begin",
-                        std::bit_cast<uint32_t>(std::get<float>(value)));
+                        BitCast<uint32_t>(std::get<float>(value)));
         }
         std::string line = head;
         line.append(key);
@@ -96,7 +96,7 @@ std::vector<JournalEntry> ReadStoreJournal(const std::filesystem::path& path) {
     if (type == "i") {
       entry.value = static_cast<int32_t>(std::stol(number));
     } else {
-      entry.value = std::bit_cast<float>(static_cast<uint32_t>(std::stoul(number, nullptr, 16)));
+      entry.value = BitCast<float>(static_cast<uint32_t>(std::stoul(number, nullptr, 16)));
     }
     entries.push_back(std::move(entry));
   }

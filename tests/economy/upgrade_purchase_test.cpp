@@ -5,8 +5,8 @@
 #include <map>
 
 #include "economy/convoy_level.h"
+#include "engine/core/float_text.h"
 #include "engine/store/memory_store.h"
-#include "hud/float_text.h"
 
 namespace motorcade::testing {
 namespace {

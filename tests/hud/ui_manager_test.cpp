@@ -6,17 +6,9 @@
 #include <string>
 
 #include "economy/convoy_level.h"
-#include "hud/float_text.h"
 
 namespace motorcade::testing {
 namespace {
-
-TEST(FloatText, ShortestFormThatReadsBackTheSameFloat) {
-  const std::pair<float, const char*> cases[] = {
-      {17.5f, "17.5"}, {100, "100"}, {0.5f, "0.5"},       {0, "0"},
-      {0.1f, "0.1"},   {-3, "-3"},   {12.5f + 5, "17.5"}, {1234567.0f, "1234567"}};
-  for (const auto& [value, text] : cases) EXPECT_EQ(FloatText(value), text) << text;
-}
 
 TEST(UIManagerMoney, FreshInstallCreatesAnEmptyWallet) {
   ConvoyLevel level;

@@ -163,15 +163,14 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
        "templates/chain/t31.json -> templates/chain/t32.json is deeper)"},
       // Extreme but playable: the wallet saturates instead of stopping the game, an effect emits
       // at most its particle cap, the autopilot looks at a bounded number of lanes (on a road
-      // that wide it never finds the convoy's lane: the level times out, exit code 1, where it
-      // used to allocate lanes until the program died).
+      // that wide it never finds the convoy's lane, and the street's solid edges hold the convoy
+      // until the level ends, where it used to allocate lanes until the program died).
       {"a road 1e30 wide",
        Level1([](json& l) {
          Object(l, "Road")["transform"]["scale"] = {1e30, 0.1, 390};
        }),
        "",
-       {"--levels", "2"},
-       1},
+       {"--levels", "2"}},
       {"an effect emitting 1e30 particles a second",
        Edit("templates/effects/hit_sparks.json",
             [](json& t) { t["components"][0]["fields"]["emissionRate"] = 1e30; }),

@@ -69,9 +69,13 @@ TEST(ScenarioRamp, WithoutUpgradesThePresidentTakesMoreHitsEachLevelAndALateLeve
   bool lateLoss = false;
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE("level " + std::to_string(i + 1));
-    if (i < 3) EXPECT_EQ(levels[i].result, "win");
+    if (i < 3) {
+      EXPECT_EQ(levels[i].result, "win");
+    }
     if (i >= 3) lateLoss = lateLoss || levels[i].result == "lose";
-    if (i > 0) EXPECT_GE(PresidentHits(levels[i]), PresidentHits(levels[i - 1]));
+    if (i > 0) {
+      EXPECT_GE(PresidentHits(levels[i]), PresidentHits(levels[i - 1]));
+    }
   }
   EXPECT_TRUE(lateLoss) << "levels 4 to 6 are all won without a single upgrade";
   EXPECT_GT(PresidentHits(levels[5]), PresidentHits(levels[0]));

@@ -64,7 +64,9 @@ TEST(ScenarioStoredProgress, GuardUpgradeLeavesEverySlotToTheLiveGuards) {
   for (const Ref<Guard>& guard : gm.listGuards) {
     ASSERT_TRUE(guard);
     EXPECT_EQ(guard->gameObject().name(), "Guard2");  // the first row's model
-    if (guard->canFollow) EXPECT_TRUE(guard->guardPosPoint) << "a convoy guard without a slot";
+    if (guard->canFollow) {
+      EXPECT_TRUE(guard->guardPosPoint) << "a convoy guard without a slot";
+    }
   }
 
   GuardArea* area = engine.scene().FindObjectOfType<GuardArea>();

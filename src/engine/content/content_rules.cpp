@@ -401,17 +401,6 @@ std::optional<nlohmann::json> FieldValue(const BlueprintComponent& c, const std:
   return info->write(*c.type->create());
 }
 
-// Where the object stands in the scene: its authored placement through every parent's.
-Vec3 WorldPosition(const Blueprint& bp, int node) {
-  Vec3 p;
-  for (int i = node; i >= 0; i = bp.nodes()[i].parent) {
-    const BlueprintNode& n = bp.nodes()[i];
-    p = Quat::Euler(n.rotation) * Vec3{p.x * n.scale.x, p.y * n.scale.y, p.z * n.scale.z} +
-        n.position;
-  }
-  return p;
-}
-
 // The nearest z of the object's box collider (its own scale applied), or its position.
 float NearEdge(const Blueprint& bp, int node) {
   const BlueprintNode& n = bp.nodes()[node];

@@ -3,10 +3,10 @@
 // step's pair tests), a solid one is handed to Bullet as a static object or a member of its body.
 
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <type_traits>
 
+#include "engine/core/bit_cast.h"
 #include "engine/physics/world_state.h"
 
 namespace motorcade {
@@ -39,8 +39,8 @@ bool SameBits(const T& a, const T& b) {
   static_assert(std::is_trivially_copyable_v<T>);
   static_assert(sizeof(T) % sizeof(uint32_t) == 0);
   // Word by word rather than a memcmp call, which the compiler leaves out of line.
-  const auto x = std::bit_cast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(a);
-  const auto y = std::bit_cast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(b);
+  const auto x = BitCast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(a);
+  const auto y = BitCast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(b);
   uint32_t differ = 0;
   for (std::size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
   return differ == 0;

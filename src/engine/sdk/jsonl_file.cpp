@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +13,8 @@
 #include <stdexcept>
 #include <system_error>
 #include <variant>
+
+#include "engine/core/float_text.h"
 
 namespace motorcade {
 
@@ -62,11 +63,7 @@ nlohmann::ordered_json FloatToJson(float value) {
   if (!std::isfinite(value)) return nullptr;
   // Widened through the float's shortest decimal form, so the file shows 0.1 for 0.1f rather
   // than 0.10000000149011612, and the text still reads back to the same float.
-  char text[32];
-  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-  double widened = 0.0;
-  std::from_chars(text, end, widened);
-  return widened;
+  return ParseDouble(FloatText(value)).value_or(static_cast<double>(value));
 }
 
 nlohmann::ordered_json ParamsToJson(const SdkParams& params) {

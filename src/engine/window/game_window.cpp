@@ -30,9 +30,16 @@ GameWindow::GameWindow(WindowOptions options) : options_(std::move(options)) {
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw WindowError(std::string("cannot open a window (is there a display?): ") + SDL_GetError());
+#ifdef __EMSCRIPTEN__
+  // WebGL2.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -134,8 +141,11 @@ FrameTiming GameWindow::Frame(Engine& engine, FrameInputSource& player, float dt
   FrameTiming timing;
   HandleEvents(engine);
   if (!shown_) {
-    // Paused: nothing to draw; look again a little later rather than spinning.
+    // Paused: nothing to draw; look again a little later rather than spinning (a page's
+    // frames stop by themselves while it is hidden).
+#ifndef __EMSCRIPTEN__
     SDL_Delay(50);
+#endif
     timing.frameSeconds = SecondsSince(start);
     return timing;
   }
@@ -169,18 +179,20 @@ void GameWindow::Draw(Engine& engine, bool capture) {
   if (capture) {
     lastFrame_.width = static_cast<int>(size.x);
     lastFrame_.height = static_cast<int>(size.y);
-    std::vector<uint8_t> bottomUp(
-        static_cast<std::size_t>(lastFrame_.width * lastFrame_.height * 3));
+    // Read as RGBA, the one format every context (WebGL2 among them) must give.
+    const auto pixels = static_cast<std::size_t>(lastFrame_.width * lastFrame_.height);
+    std::vector<uint8_t> bottomUp(pixels * 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, lastFrame_.width, lastFrame_.height, GL_RGB, GL_UNSIGNED_BYTE,
+    glReadPixels(0, 0, lastFrame_.width, lastFrame_.height, GL_RGBA, GL_UNSIGNED_BYTE,
                  bottomUp.data());
-    lastFrame_.rgb.resize(bottomUp.size());
-    const auto row = static_cast<std::size_t>(lastFrame_.width * 3);
-    for (int y = 0; y < lastFrame_.height; ++y) {
-      std::copy_n(
-          bottomUp.begin() + static_cast<std::ptrdiff_t>(y * row), row,
-          lastFrame_.rgb.begin() + static_cast<std::ptrdiff_t>((lastFrame_.height - 1 - y) * row));
+    lastFrame_.rgb.resize(pixels * 3);
+    const auto width = static_cast<std::size_t>(lastFrame_.width);
+    for (std::size_t y = 0; y < static_cast<std::size_t>(lastFrame_.height); ++y) {
+      const uint8_t* from = bottomUp.data() + y * width * 4;
+      uint8_t* to =
+          lastFrame_.rgb.data() + (static_cast<std::size_t>(lastFrame_.height) - 1 - y) * width * 3;
+      for (std::size_t x = 0; x < width; ++x) std::copy_n(from + x * 4, 3, to + x * 3);
     }
   }
   SDL_GL_SwapWindow(window_);

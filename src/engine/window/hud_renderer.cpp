@@ -17,6 +17,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/window/gl.h"
 #include "engine/window/view_math.h"
 
 namespace motorcade {
@@ -77,9 +78,9 @@ HudRenderer::HudRenderer(std::filesystem::path fontFile) : fontFile_(std::move(f
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   io.LogFilename = nullptr;
-  if (!ImGui_ImplOpenGL3_Init("#version 330 core")) {
+  if (!ImGui_ImplOpenGL3_Init(kShaderVersionLine)) {
     ImGui::DestroyContext(context_);
-    throw std::runtime_error("the HUD's OpenGL 3.3 renderer did not start");
+    throw std::runtime_error("the HUD's OpenGL renderer did not start");
   }
 }
 

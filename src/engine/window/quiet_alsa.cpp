@@ -1,5 +1,16 @@
 #include "engine/window/quiet_alsa.h"
 
+#ifdef __EMSCRIPTEN__
+
+namespace motorcade {
+
+// A page's sound goes through the browser: there is no ALSA to quiet.
+void QuietAlsa() {}
+
+}  // namespace motorcade
+
+#else
+
 #include <dlfcn.h>
 
 namespace motorcade {
@@ -23,3 +34,5 @@ void QuietAlsa() {
 }
 
 }  // namespace motorcade
+
+#endif

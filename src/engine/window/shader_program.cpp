@@ -1,6 +1,8 @@
 #include "engine/window/shader_program.h"
 
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 #include "engine/window/gl.h"
 
@@ -23,7 +25,22 @@ std::string InfoLog(GLuint object, bool isProgram) {
   return log;
 }
 
-GLuint Compile(GLenum kind, const char* source) {
+// The shaders are written for OpenGL 3.3 core; OpenGL ES 3.0 takes them with its own version
+// line and a default precision for floats.
+std::string ForThisContext(const char* source) {
+  constexpr std::string_view kWritten = "#version 330 core";
+  std::string text(source);
+  if (text.starts_with(kWritten) && std::string_view(kShaderVersionLine) != kWritten) {
+    text.replace(
+        0, kWritten.size(),
+        std::string(kShaderVersionLine) + "\nprecision highp float;\nprecision highp int;");
+  }
+  return text;
+}
+
+GLuint Compile(GLenum kind, const char* written) {
+  const std::string text = ForThisContext(written);
+  const char* source = text.c_str();
   const GLuint shader = glCreateShader(kind);
   glShaderSource(shader, 1, &source, nullptr);
   glCompileShader(shader);

@@ -54,8 +54,10 @@ TEST(DataDir, DefaultReadsTheEnvironment) {
   }
   ScopedEnv no_xdg("XDG_DATA_HOME", nullptr);
   EXPECT_EQ(DefaultDataDir(), std::filesystem::path("/home/ada/.local/share/motorcade"));
+#ifndef __EMSCRIPTEN__  // a page has no account database (and keeps its store elsewhere)
   ScopedEnv no_home("HOME", nullptr);
   EXPECT_TRUE(DefaultDataDir().is_absolute());  // the account's home folder
+#endif
 }
 
 }  // namespace

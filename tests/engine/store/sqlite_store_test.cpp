@@ -82,6 +82,7 @@ TEST(SqliteStore, ValuesSurviveClosingAndReopening) {
   EXPECT_FALSE(reopened.HasKey("Up_GuardLevel"));
 }
 
+#ifndef __EMSCRIPTEN__  // a page has no second process
 // The child writes and dies without closing anything, as a crashed game would; its commits must
 // be there for a store the parent already had open and for a fresh open.
 TEST(SqliteStore, WritesOfACrashedProcessAreReadByOthers) {
@@ -113,6 +114,7 @@ TEST(SqliteStore, WritesOfACrashedProcessAreReadByOthers) {
   EXPECT_EQ(fresh.GetFloat("Money"), 99.5f);
   EXPECT_EQ(fresh.GetInt("MaxLevelIndex"), 6);
 }
+#endif
 
 struct RefusedFile {
   const char* name;

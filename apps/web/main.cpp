@@ -1,0 +1,129 @@
+// The game in a browser page: the same session and window as the desktop program's `play`, run
+// one frame per display refresh from the browser's main loop, with the store kept in the page's
+// IndexedDB (see persistent_folder.h). The page (shell.html) shows a loading bar until the first
+// frame, and asks the state query (page_state.h) for its test.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/engine.h"
+#include "engine/store/persistent_folder.h"
+#include "engine/window/frame_input_source.h"
+#include "engine/window/game_window.h"
+#include "page_state.h"
+#include "session/autopilot.h"
+#include "session/game_session.h"
+
+namespace motorcade {
+namespace {
+
+constexpr float kFixedStep = 1.0f / 60.0f;
+constexpr float kLongestStep = 0.1f;  // a long stall (a hidden tab) steps no more than this
+
+// The autopilot of the headless runner, playing in the page (the page's "?autopilot").
+class AutopilotPlayer final : public FrameInputSource {
+ public:
+  FrameInput Next(Engine& engine, const FrameInput&) override { return autopilot_.Next(engine); }
+
+ private:
+  Autopilot autopilot_{Autopilot::Options{}};
+};
+
+struct WebGame {
+  std::unique_ptr<GameSession> session;
+  std::unique_ptr<GameWindow> window;
+  WindowPlayer person;
+  AutopilotPlayer autopilot;
+  FrameInputSource* player = &person;
+  PageState state;
+  double lastMs = 0;
+  int storeListener = 0;
+};
+
+WebGame* game = nullptr;
+
+void Frame(void*) {
+  const double now = emscripten_get_now();
+  // The autopilot steps a fixed 1/60 s per frame, as the desktop program's counted runs do, so
+  // that its level plays the same frames as there; a person's game follows the clock.
+  const float dt = game->player == &game->autopilot
+                       ? kFixedStep
+                       : std::clamp(static_cast<float>((now - game->lastMs) / 1000.0),
+                                    1.0f / 240.0f, kLongestStep);
+  game->lastMs = now;
+  try {
+    const FrameTiming timing = game->window->Frame(game->session->engine(), *game->player, dt);
+    game->state.AfterFrame(game->session->engine(), *game->window, timing);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "motorcade: %s\n", e.what());
+    emscripten_cancel_main_loop();
+  }
+  // The store's writes of this frame reach IndexedDB now (one sync per frame at most).
+  FlushPersistentFolder();
+}
+
+// The canvas's size on the page, in CSS pixels: the window's size.
+std::pair<int, int> CanvasSize() {
+  double w = 0;
+  double h = 0;
+  emscripten_get_element_css_size("#canvas", &w, &h);
+  return {std::max(16, static_cast<int>(w)), std::max(16, static_cast<int>(h))};
+}
+
+}  // namespace
+
+PageState* CurrentPageState() {
+  return game != nullptr ? &game->state : nullptr;
+}
+GameSession* CurrentSession() {
+  return game != nullptr ? game->session.get() : nullptr;
+}
+GameWindow* CurrentWindow() {
+  return game != nullptr ? game->window.get() : nullptr;
+}
+
+}  // namespace motorcade
+
+int main(int argc, char** argv) {
+  using namespace motorcade;
+  try {
+    game = new WebGame;  // lives as long as the page
+    if (argc > 1 && std::string_view(argv[1]) == "--autopilot") game->player = &game->autopilot;
+    SessionOptions options;
+    options.contentDir = "/content";
+    options.dataDir = std::string(kPersistentFolder);
+    game->session = std::make_unique<GameSession>(std::move(options));
+    // Every committed write (a pickup, a purchase, the level reached) asks for a sync.
+    game->storeListener = game->session->store().AddListener(
+        [](std::string_view, const StoredValue&, bool committed) {
+          if (committed) RequestPersistentFolderSync();
+        });
+    game->session->Start(-1);
+    const auto [w, h] = CanvasSize();
+    WindowOptions window;
+    window.width = w;
+    window.height = h;
+    window.contentRoot = "/content";
+    game->window = std::make_unique<GameWindow>(window);
+    if (!game->window->soundProblem().empty())
+      std::fprintf(stderr, "motorcade: playing without sound (%s)\n",
+                   game->window->soundProblem().c_str());
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "motorcade: %s\n", e.what());
+    EM_ASM(
+        {
+          if (Module.motorcadeFailed) Module.motorcadeFailed(UTF8ToString($0));
+        },
+        e.what());
+    return 1;
+  }
+  game->lastMs = emscripten_get_now();
+  emscripten_set_main_loop_arg(&Frame, nullptr, 0, true);
+  return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace motorcade {
+
+class Engine;
+class GameSession;
+class GameWindow;
+struct FrameTiming;
+
+// What the page tells its test about the running game, as JSON from `motorcade_page_state()`:
+// the level, whether the convoy drives, the president's heading, the wallet and the stored
+// upgrades; where the president, the guards, a stretch of free road and the upgrade buttons are
+// on the page (CSS pixels from the top left); and the median cost of the game step.
+class PageState {
+ public:
+  void AfterFrame(Engine& engine, const GameWindow& window, const FrameTiming& timing);
+  [[nodiscard]] std::string Json(GameSession& session, const GameWindow& window) const;
+
+ private:
+  int frames_ = 0;
+  int sceneSerial_ = -1;
+  float lastZ_ = 0;
+  bool moving_ = false;
+  std::vector<double> stepMs_;  // the latest frames' game steps
+};
+
+PageState* CurrentPageState();
+GameSession* CurrentSession();
+GameWindow* CurrentWindow();
+
+}  // namespace motorcade

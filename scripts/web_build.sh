@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Sets up the browser build (scripts/web_setup.sh), builds its libraries once per source version
+# (scripts/web_deps.sh) and builds the `web` preset: the page in build/web/apps/web and the unit
+# suite for node. Usage: scripts/web_build.sh [jobs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${1:-$(nproc)}
+bash scripts/web_setup.sh
+bash scripts/web_deps.sh "$jobs" >/dev/null
+# Emscripten's optimiser at -O1 and above runs on Debian's node modules.
+export NODE_PATH=/usr/share/nodejs
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"

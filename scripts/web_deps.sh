@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the browser build's libraries from the source packages that scripts/web_setup.sh
+# fetched, and installs them into .cache/web/lib/<key>, where the key names the source versions
+# and this recipe. A second call with the same sources and recipe only checks and returns.
+# Prints the install folder on its last line. Usage: scripts/web_deps.sh [jobs]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cache=${MOTORCADE_WEB_CACHE:-$PWD/.cache/web}
+jobs=${1:-$(nproc)}
+src=$cache/src
+
+# The key changes with any source version or with this recipe.
+key=$(cat "$src"/{bullet,sqlite3,libsdl2,imgui}.version scripts/web_deps.sh \
+  cmake/web/deps/CMakeLists.txt "$(command -v emcc)" | sha256sum | cut -c1-16)
+prefix=$cache/lib/$key
+# The web preset finds the libraries through .cache/web/lib/current.
+link_current() { ln -sfn "$key" "$cache/lib/current"; }
+if [[ -f "$prefix/done" ]]; then
+  link_current
+  echo "$prefix"
+  exit 0
+fi
+
+work=$cache/work/$key
+rm -rf "$work" "$prefix"
+mkdir -p "$work"
+# Emscripten's optimiser runs on Debian's node modules.
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+
+# SQLite's amalgamation is made by its own build on the machine (it needs tclsh), then compiled
+# for the web below.
+echo "web deps: SQLite amalgamation" >&2
+mkdir -p "$work/sqlite"
+(cd "$work/sqlite" && "$src/sqlite3/configure" --disable-tcl --disable-readline >/dev/null &&
+  make -s sqlite3.c >/dev/null 2>&1)
+
+echo "web deps: Bullet, SQLite and Dear ImGui" >&2
+emcmake cmake -S cmake/web/deps -B "$work/deps" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DSOURCES="$src" -DSQLITE_AMALGAMATION="$work/sqlite" -DCMAKE_INSTALL_PREFIX="$prefix" \
+  >/dev/null
+cmake --build "$work/deps" -j "$jobs" >/dev/null
+cmake --install "$work/deps" >/dev/null
+
+# SDL2 with its own CMake project: static, no threads (the page has one).
+echo "web deps: SDL2" >&2
+emcmake cmake -S "$src/libsdl2" -B "$work/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_THREADS=OFF -DSDL_TEST=OFF \
+  -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
+cmake --build "$work/sdl2" -j "$jobs" >/dev/null
+cmake --install "$work/sdl2" >/dev/null
+
+rm -rf "$work"
+touch "$prefix/done"
+link_current
+echo "$prefix"
