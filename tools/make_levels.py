@@ -625,10 +625,11 @@ def hud():
         rect((0.5, 1), (0, -80), (500, 90)), comp("Text", {"text": "Level", "fontSize": 56,
                                                           "color": [1, 1, 1, 1]})])
     # Authored for a 1080 x 1920 portrait phone; on other screens the scale follows the width
-    # and the height alike, and the menus stretch over the whole screen.
+    # and the height alike but never runs wider than the screen (a phone taller than 9:16 keeps
+    # the four upgrade tiles in view), and the menus stretch over the whole screen.
     canvas = comp("CanvasScaler", {"referenceResolution": [1080, 1920],
                                    "screenMatchMode": "MatchWidthOrHeight",
-                                   "matchWidthOrHeight": 0.5})
+                                   "matchWidthOrHeight": 0.5, "keepWidthInside": True})
     return obj("HUD", components=[canvas, comp("UIManager", ui_fields)],
                children=[level_label, money_panel(), progress, swipe] + toasts + buttons +
                [failed, success])

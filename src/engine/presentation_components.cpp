@@ -28,7 +28,8 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
   registry.Add<CanvasScaler>("CanvasScaler")
       .Field("referenceResolution", &CanvasScaler::referenceResolution)
       .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
-      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight)
+      .Field("keepWidthInside", &CanvasScaler::keepWidthInside);
   registry.Add<Text>("Text")
       .Field("text", &Text::text)
       .Field("color", &Text::color)

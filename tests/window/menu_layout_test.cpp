@@ -119,7 +119,8 @@ TEST_P(MenuLayoutTest, FailureMenuCoversTheScreenAndItsButtonStaysOnIt) {
 INSTANTIATE_TEST_SUITE_P(Shapes, MenuLayoutTest,
                          ::testing::Values(WindowShape{"Portrait", 540, 960},
                                            WindowShape{"Landscape", 960, 540},
-                                           WindowShape{"Square", 700, 700}),
+                                           WindowShape{"Square", 700, 700},
+                                           WindowShape{"TallPhone", 390, 844}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -29,6 +29,9 @@ class CanvasScaler : public Component {
   // 0 scales by the width, 1 by the height; between, the two ratios are averaged on a
   // logarithmic scale (0.5 grows by the square root of each).
   float matchWidthOrHeight = 0;
+  // The authored width never runs past the screen's: the scale is at most the width's ratio, so
+  // a screen narrower than the reference's shape keeps a row laid across the whole width in view.
+  bool keepWidthInside = false;
 
   // Reference pixels to pixels of a screen of `screenSize`.
   [[nodiscard]] float ScaleFor(Vec2 screenSize) const;

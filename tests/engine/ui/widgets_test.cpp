@@ -82,6 +82,7 @@ TEST(CanvasScaler, ScalesByWidthHeightOrAMixAsAuthored) {
     float match;
     Vec2 screen;
     float expected;
+    bool keepWidthInside = false;
   };
   // The reference is 1080 x 1920; 2160 x 960 is twice as wide and half as tall.
   const Case cases[] = {
@@ -93,11 +94,15 @@ TEST(CanvasScaler, ScalesByWidthHeightOrAMixAsAuthored) {
       {CanvasScaleMode::Expand, 0, {2160, 960}, 0.5f},
       {CanvasScaleMode::Shrink, 0, {2160, 960}, 2},
       {CanvasScaleMode::MatchWidthOrHeight, 0.5f, {0, 960}, 0},  // a window with no width
+      // A phone taller than the reference (540 x 1440): the mix would be 0.61, wider than it.
+      {CanvasScaleMode::MatchWidthOrHeight, 0.5f, {540, 1440}, 0.5f, true},
+      {CanvasScaleMode::MatchWidthOrHeight, 0.5f, {2160, 960}, 1, true},  // wide: the mix holds
   };
   for (const Case& c : cases) {
     CanvasScaler canvas;
     canvas.screenMatchMode = c.mode;
     canvas.matchWidthOrHeight = c.match;
+    canvas.keepWidthInside = c.keepWidthInside;
     EXPECT_NEAR(canvas.ScaleFor(c.screen), c.expected, 1e-5)
         << "mode " << static_cast<int>(c.mode) << " match " << c.match << " screen " << c.screen.x
         << " x " << c.screen.y;
