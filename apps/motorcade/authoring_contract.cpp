@@ -45,9 +45,11 @@ void AddAuthoringContract(ContentChecks& checks) {
 
 void AddPlayabilityRules(ContentChecks& checks) {
   using namespace content_rules;
-  // A level has one hub and one HUD: the hub runs the level, the HUD stores its progress.
+  // A level has one hub, one HUD and one touch input: the hub runs the level, the HUD stores its
+  // progress, and without the input no press ever starts the convoy.
   checks.Add(ExactlyOneCarrying("GameManager", "the level hub"));
   checks.Add(ExactlyOneCarrying("UIManager", "the HUD"));
+  checks.Add(ExactlyOneCarrying("InputManager", "the touch input"));
   // Values that leave a level unplayable or unlosable.
   checks.Add(FieldBound("GameManager", "convoySpeed", {0, true, "the convoy would never move"}));
   checks.Add(FieldBound("GameManager", "guardMaxCrash",

@@ -145,8 +145,9 @@ TEST(CrashSafety, KilledRunsLeaveTheirLastCommittedWrites) {
   const fs::path data = root.path() / "data";
   const fs::path db = data / "motorcade.db";
   std::mt19937 random(20240601u + static_cast<unsigned>(asked));
-  // Kills fall anywhere from the launch to the third level of a long run: the time of one
-  // level, measured on this build (sanitizers make it several times slower), sets the window.
+  // Kills fall anywhere from the first store write to the third level of a long run: the time
+  // of one level, measured on this build (sanitizers make it several times slower), sets the
+  // window.
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(reliability::Run({"run", "--levels", "1", "--buy", "--events", "none", "--content",
                               content->string(), "--data-dir", (root.path() / "timing").string()})
@@ -174,7 +175,14 @@ TEST(CrashSafety, KilledRunsLeaveTheirLastCommittedWrites) {
         reliability::Spawn({"run", "--levels", "50", "--buy", "--seed", std::to_string(run + 1),
                             "--events", "none", "--content", content->string(), "--data-dir",
                             data.string(), "--store-journal", journal.string()});
-    // The run is far longer than the window: every run is killed.
+    // The window opens at the run's first store write, so a slow start on a busy machine (the
+    // launch and the content checks before the first frame) does not eat it. The run is far
+    // longer than the window: every run is killed.
+    const auto launched = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - launched < std::chrono::milliseconds(5 * oneLevel) &&
+           (!fs::exists(journal) || fs::file_size(journal) == 0)) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
     kill(child, SIGKILL);
     const reliability::Exit exit = reliability::Wait(child);

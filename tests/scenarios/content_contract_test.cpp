@@ -89,6 +89,9 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
       {"no HUD", Level1([](json& l) { Remove(l, "HUD"); }),
        "scenes/level_1.json: expected exactly one object with a UIManager component (the HUD), "
        "found 0"},
+      {"no touch input", Level1([](json& l) { Remove(l, "InputManager"); }),
+       "scenes/level_1.json: expected exactly one object with an InputManager component (the "
+       "touch input), found 0"},
       {"a convoy speed of 0", Hub("convoySpeed", 0),
        "scenes/level_1.json: GameManager \"GameManager\" convoySpeed is 0: it must be above 0 (the "
        "convoy would never move)"},

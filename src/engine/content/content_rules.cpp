@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/wav_file.h"
@@ -427,8 +428,12 @@ ContentCheck ExactlyOneCarrying(std::string component, std::string role) {
               int found = 0;
               for (const auto& n : bp->nodes()) found += n.FindComponent(component) ? 1 : 0;
               if (found != 1) {
-                problems.push_back(bp->file() + ": expected exactly one object with a " +
-                                   component + " component (" + role + "), found " +
+                // "an InputManager", but "a UIManager" (said "you").
+                const bool vowel = std::string_view("AEIO").find(component.front()) !=
+                                   std::string_view::npos;
+                problems.push_back(bp->file() + ": expected exactly one object with " +
+                                   (vowel ? "an " : "a ") + component + " component (" + role +
+                                   "), found " +
                                    std::to_string(found));
               }
             }

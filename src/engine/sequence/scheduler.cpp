@@ -21,10 +21,10 @@ void WaitSeconds::await_suspend(Sequence::Handle h) const noexcept {
 }
 
 void SequenceHandle::Stop() {
-  if (!alive_.expired()) scheduler_->Stop(id_);
+  if (!alive_.Expired()) scheduler_->Stop(id_);
 }
 
-bool SequenceHandle::Running() const { return !alive_.expired() && scheduler_->Running(id_); }
+bool SequenceHandle::Running() const { return !alive_.Expired() && scheduler_->Running(id_); }
 
 Scheduler::~Scheduler() {
   for (auto& e : entries_) {

@@ -28,10 +28,10 @@ class SequenceHandle {
 
  private:
   friend class Scheduler;
-  SequenceHandle(Scheduler* scheduler, std::weak_ptr<const char> alive, uint64_t id)
-      : scheduler_(scheduler), alive_(std::move(alive)), id_(id) {}
+  SequenceHandle(Scheduler* scheduler, LifeWatch alive, uint64_t id)
+      : scheduler_(scheduler), alive_(alive), id_(id) {}
   Scheduler* scheduler_ = nullptr;
-  std::weak_ptr<const char> alive_;  // the scheduler's life
+  LifeWatch alive_;  // the scheduler's life
   uint64_t id_ = 0;
 };
 
