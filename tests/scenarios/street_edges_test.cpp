@@ -68,7 +68,7 @@ TEST_P(PressSteerReleaseProgram, EndsTheLevelWellInsideTheTimeLimit) {
   EXPECT_LT(std::stod(m[2].str()), kWellInside) << run.out;
 }
 
-INSTANTIATE_TEST_SUITE_P(IssueInputs, PressSteerReleaseProgram,
+INSTANTIATE_TEST_SUITE_P(OneSteerThenLetGo, PressSteerReleaseProgram,
                          ::testing::Values(SteerCase{"LeftShort", -1.0f, 12},
                                            SteerCase{"RightShort", 1.0f, 12},
                                            SteerCase{"LeftLong", -2.0f, 30},
