@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -41,6 +42,7 @@ struct WebGame {
   WindowPlayer person;
   AutopilotPlayer autopilot;
   FrameInputSource* player = &person;
+  int autopilotTicks = 1;  // game ticks the autopilot plays per drawn frame
   PageState state;
   double lastMs = 0;
   int storeListener = 0;
@@ -58,6 +60,20 @@ void Frame(void*) {
                                     1.0f / 240.0f, kLongestStep);
   game->lastMs = now;
   try {
+    // All but the last of the autopilot's ticks of this frame step the game without drawing, so
+    // a slow picture does not slow the level down; the last one is drawn.
+    if (game->player == &game->autopilot && game->window->shown()) {
+      Engine& engine = game->session->engine();
+      for (int tick = 1; tick < game->autopilotTicks; ++tick) {
+        const FrameInput input = game->autopilot.Next(engine, FrameInput{});
+        FrameTiming timing;
+        const double start = emscripten_get_now();
+        engine.Step(kFixedStep, input);
+        timing.stepSeconds = (emscripten_get_now() - start) / 1000.0;
+        timing.stepped = true;
+        game->state.AfterFrame(engine, *game->window, timing);
+      }
+    }
     const FrameTiming timing = game->window->Frame(game->session->engine(), *game->player, dt);
     game->state.AfterFrame(game->session->engine(), *game->window, timing);
   } catch (const std::exception& e) {
@@ -94,7 +110,18 @@ int main(int argc, char** argv) {
   using namespace motorcade;
   try {
     game = new WebGame;  // lives as long as the page
-    if (argc > 1 && std::string_view(argv[1]) == "--autopilot") game->player = &game->autopilot;
+    // "--autopilot": the autopilot plays; "--ticks=N": it plays N game ticks per drawn frame.
+    for (int i = 1; i < argc; ++i) {
+      const std::string_view arg = argv[i];
+      if (arg == "--autopilot") game->player = &game->autopilot;
+      if (arg.starts_with("--ticks=")) {
+        const std::string_view value = arg.substr(8);
+        int ticks = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), ticks);
+        if (error == std::errc{} && end == value.data() + value.size())
+          game->autopilotTicks = std::clamp(ticks, 1, 60);
+      }
+    }
     SessionOptions options;
     options.contentDir = "/content";
     options.dataDir = std::string(kPersistentFolder);

@@ -16,6 +16,18 @@ const { serve } = require('./serve.js');
 
 const kPhone = { width: 390, height: 844 };
 const kSecond = 1000;
+// Every wait below ends on a change of the game's state; these ceilings only stop a page that
+// never gets there, and are far above what a slow machine (two cores drawing a few frames a
+// second in software) needs.
+const kLoadCeiling = 180 * kSecond;
+const kStateCeiling = 120 * kSecond;
+const kLevelCeiling = 600 * kSecond;
+// How far the president drives before the street is looked at: a couple of seconds at the
+// first level's speed, the chase view settled behind it.
+const kDriveMetres = 12;
+// Game ticks the autopilot plays per drawn frame: its level lasts about 2,000 ticks, which a
+// software renderer drawing five frames a second would take minutes to show one by one.
+const kAutopilotTicks = 10;
 
 function findChromium() {
   if (process.env.CHROMIUM) return process.env.CHROMIUM;
@@ -92,8 +104,8 @@ class Phone {
     this.cdp = await this.page.createCDPSession();
     await this.cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
     const started = Date.now();
-    await this.page.goto(this.url + query, { waitUntil: 'load' });
-    await this.waitFor((s) => s.frames > 0, 30 * kSecond, 'the first frame');
+    await this.page.goto(this.url + query, { waitUntil: 'load', timeout: kLoadCeiling });
+    await this.waitFor((s) => s.frames > 0, kLoadCeiling, 'the first frame');
     this.loadMs = Date.now() - started;
     return this;
   }
@@ -103,6 +115,7 @@ class Phone {
   }
 
   async waitFor(test, timeoutMs, what) {
+    timeoutMs = timeoutMs || kStateCeiling;
     const end = Date.now() + timeoutMs;
     let last = null;
     while (Date.now() < end) {
@@ -118,23 +131,64 @@ class Phone {
     await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints });
   }
 
-  async tap(x, y) {
-    await this.touch('touchStart', x, y);
-    await sleep(60);
-    await this.touch('touchEnd', x, y);
+  // Waits until the game has stepped `ticks` more times: whatever was sent before has been seen.
+  async ticks(ticks) {
+    const from = (await this.state()).frames;
+    return this.waitFor((s) => s.frames >= from + ticks, kStateCeiling, `${ticks} game ticks`);
   }
 
-  // A drag of `dx` CSS pixels across, in steps, holding at the end for `holdMs`.
-  async drag(x, y, dx, holdMs) {
+  async tap(x, y) {
     await this.touch('touchStart', x, y);
+    await this.ticks(1);
+    await this.touch('touchEnd', x, y);
+    await this.ticks(1);
+  }
+
+  // A drag of `dx` CSS pixels across, in steps a game tick apart, held at the end until `until`
+  // holds of the game's state; returns that state.
+  async drag(x, y, dx, until, what) {
+    await this.touch('touchStart', x, y);
+    await this.ticks(1);
     for (let i = 1; i <= 10; ++i) {
       await this.touch('touchMove', x + (dx * i) / 10, y);
-      await sleep(30);
+      await this.ticks(1);
     }
-    await sleep(holdMs);
-    const s = await this.state();
+    const s = await this.waitFor(until, kStateCeiling, what);
     await this.touch('touchEnd', x + dx, y);
+    await this.ticks(1);
     return s;
+  }
+
+  // Resolves with the state of the first drawn frame for which `test` holds, with the game's
+  // loop paused on it, so that a screenshot shows that frame (resume() lets it go on). The page
+  // looks at every frame itself: a result menu that a fast autopilot shows for a few frames is
+  // not missed between two polls.
+  async pauseWhen(test, ceilingMs, what) {
+    const found = this.page.evaluate((source) => new Promise((resolve) => {
+      const test = new Function('s', `return (${source})(s);`);
+      (function look() {
+        const s = window.motorcadeState();
+        if (s && test(s)) {
+          Module.pauseMainLoop();
+          resolve(s);
+        } else {
+          requestAnimationFrame(look);
+        }
+      })();
+    }), test.toString());
+    let timer;
+    const ceiling = new Promise((_, reject) => {
+      timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), ceilingMs);
+    });
+    try {
+      return await Promise.race([found, ceiling]);
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  async resume() {
+    await this.page.evaluate(() => Module.resumeMainLoop());
   }
 
   async screenshot(file) {
@@ -211,15 +265,16 @@ async function main() {
     await check('the tap starts the convoy, and the sound runs after it', async () => {
       const free = [kPhone.width / 2, kPhone.height * 0.45];
       await phone.tap(...free);
-      const s = await phone.waitFor((st) => st.running, 10 * kSecond, 'the convoy to drive');
+      const s = await phone.waitFor((st) => st.running, kStateCeiling, 'the convoy to drive');
       assert.strictEqual(s.audio, 'running');
     });
 
     let driving;
     await check('the street while driving: the road grey, the president dark, the guards blue', async () => {
-      // The chase view behind the president, a few seconds into the drive.
-      await sleep(2500);
-      driving = await phone.state();
+      // The chase view behind the president, some way into the drive.
+      const start = await phone.state();
+      driving = await phone.waitFor((s) => s.presidentZ > start.presidentZ + kDriveMetres,
+        kStateCeiling, `the president ${kDriveMetres} m down the road`);
       const png = await phone.screenshot(shot('web-driving.png'));
       assert(driving.president, `no president on the page: ${JSON.stringify(driving)}`);
       const onPage = (p) => p && p[0] >= 0 && p[1] >= 0 && p[0] < kPhone.width && p[1] < kPhone.height;
@@ -242,28 +297,25 @@ async function main() {
     });
     await check('a drag steers: the heading follows it, right then left', async () => {
       const from = [kPhone.width / 2, kPhone.height * 0.45];
-      await sleep(500);
       const before = (await phone.state()).heading;
-      const right = await phone.drag(from[0], from[1], 80, 200);
-      const left = await phone.drag(from[0], from[1], -80, 200);
-      assert(right.heading > before + 5, `heading ${before} -> ${right.heading} after a drag right`);
-      assert(left.heading < right.heading - 5, `heading ${right.heading} -> ${left.heading} after a drag left`);
+      const right = await phone.drag(from[0], from[1], 80, (s) => s.heading > before + 5,
+        `the heading to turn right of ${before} during a drag right`);
+      await phone.drag(from[0], from[1], -80, (s) => s.heading < right.heading - 5,
+        `the heading to turn left of ${right.heading} during a drag left`);
     });
 
     await phone.close();
 
     // The autopilot wins the first level (picking up money enough for an upgrade) and goes on.
-    // It steps a fixed 1/60 s per frame, as the desktop's counted runs do.
-    const pilot = await new Phone(browser, url).open('?autopilot');
+    // It steps a fixed 1/60 s per tick, as the desktop's counted runs do, several ticks a frame.
+    const pilot = await new Phone(browser, url).open(`?autopilot&ticks=${kAutopilotTicks}`);
     // The game step's cost over the first level, from its start to its win.
-    let firstWin = null;
-    const won = await pilot.waitFor((s) => {
-      if (s.menu === 'success' && !firstWin) {
-        firstWin = s;
-        pilot.screenshot(shot('web-menu.png'));
-      }
-      return s.level === 1 && s.storeSynced;
-    }, 300 * kSecond, 'the autopilot to win level 1');
+    const firstWin = await pilot.pauseWhen((s) => s.menu === 'success', kLevelCeiling,
+      'the autopilot to win level 1');
+    await pilot.screenshot(shot('web-menu.png'));
+    await pilot.resume();
+    const won = await pilot.waitFor((s) => s.level === 1 && s.storeSynced, kStateCeiling,
+      'the autopilot to start level 2');
     figures.level1StepMedianMs = firstWin.stepMs;
     figures.level1StepMeanMs = firstWin.stepMeanMs;
     figures.level1Frames = firstWin.stepFrames;
@@ -282,7 +334,7 @@ async function main() {
       const before = back.store[key];
       await shop.tap(...back.upgradeButtons[name].at);
       const bought = await shop.waitFor((s) => s.store[key] === before + 1 && s.storeSynced,
-        10 * kSecond, `the purchase of ${name}`);
+        kStateCeiling, `the purchase of ${name}`);
       assert(bought.wallet < back.wallet, 'the purchase cost nothing');
       assert.strictEqual(bought.running, false, 'the tap on the button started the convoy');
       await shop.close();
