@@ -1,8 +1,9 @@
 // The game's page at four screen shapes (two phones, a tablet, a phone held sideways): the
-// upgrade panel over the convoy while the player shops, and the success menu after the
-// autopilot's win. Each shape opens in a browser of its own, so every one starts on level 1 of
-// a fresh store. With a screenshot folder it writes web-panel-WxH.png and web-success-WxH.png
-// there.
+// upgrade panel over the convoy while the player shops, a few seconds after the first frame
+// (the camera's overview). Each shape opens in a browser of its own, so every one starts on
+// level 1 of a fresh store. With a screenshot folder it writes web-panel-WxH.png there. The
+// rest of the HUD's layout at these shapes (the drive's toasts, the success menu) is laid out
+// by tests/window/hud_layout_test.cpp.
 //
 // Usage: node hud_shapes.js PAGE_FOLDER [SCREENSHOT_FOLDER]
 // Needs puppeteer-core (scripts/web_setup.sh installs it) and chromium on PATH or in CHROMIUM.
@@ -47,8 +48,7 @@ async function waitFor(page, test, timeoutMs, what) {
   throw new Error(`timed out waiting for ${what}; last state ${JSON.stringify(last)}`);
 }
 
-// One shape: the panel a few seconds after the first frame (the camera's overview of the convoy),
-// then, on the autopilot's page, the success menu of level 1.
+// One shape: the panel a few seconds after the first frame.
 async function playShape(url, shape, shot) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'motorcade-shape-'));
   const args = ['--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
@@ -79,12 +79,6 @@ async function playShape(url, shape, shot) {
     await panel.screenshot({ type: 'png', ...(panelShot ? { path: panelShot } : {}) });
     await panel.close();
 
-    const pilot = await open('?autopilot');
-    await waitFor(pilot, (s) => s.menu === 'success', 300 * kSecond, `${name}: the autopilot's win`);
-    // At once: the autopilot taps on as soon as the menu shows.
-    const successShot = shot(`web-success-${name}.png`);
-    await pilot.screenshot({ type: 'png', ...(successShot ? { path: successShot } : {}) });
-    await pilot.close();
   } finally {
     await browser.close();
     fs.rmSync(profile, { recursive: true, force: true });
@@ -104,10 +98,10 @@ async function main() {
       const name = `${shape.width}x${shape.height}`;
       try {
         await playShape(url, shape, shot);
-        console.log(`[  OK  ] the panel and the success menu at ${name}`);
+        console.log(`[  OK  ] the upgrade panel at ${name}`);
       } catch (e) {
         ++failures;
-        console.log(`[FAILED] the panel and the success menu at ${name}: ${e.message}`);
+        console.log(`[FAILED] the upgrade panel at ${name}: ${e.message}`);
       }
     }
   } finally {
