@@ -180,16 +180,17 @@ void UpgradeManager::SetNewGuards(int levelIndex, bool isUpgrading) {
       fresh->isInGuardPos = isInGuardPos;
       fresh->canFollow = canFollow;
     }
+    // A bought guard comes on a free body, where its old guard stood. It is not dropped from
+    // above: a car's body has no weight and no solid shape, so nothing would bring it down but
+    // its slot chase, which tips it nose-down towards the slot below it, and a parked guard
+    // would float over the pavement until it is recruited.
     if (isUpgrading) {
-      // A bought guard drops in from above on a free body.
       if (auto* body = clone.GetComponent<Rigidbody>()) {
         body->constraints = RigidbodyConstraints::None;
         body->drag = 0;
       }
-      clone.transform().SetPosition({position.x, 1.5f, position.z});
-    } else {
-      clone.transform().SetPosition(position);
     }
+    clone.transform().SetPosition(position);
     clone.transform().SetLocalScale(scale);
     clone.transform().SetEulerAngles(euler);
     if (fresh != nullptr) fresh->guardPosPoint = slot;

@@ -2,6 +2,7 @@
 
 #include "engine/core/engine.h"
 #include "flow/game_manager.h"
+#include "flow/input_manager.h"
 #include "hud/ui_manager.h"
 #include "vehicles/president.h"
 
@@ -34,7 +35,10 @@ void AchievementManager::NewGuard() {
 
 void AchievementManager::OnFrame() {
   GameManager* hub = GameManager::instance.get();
-  if (hub == nullptr || !hub->gameIsRunning) return;
+  // The toasts praise the drive: the timers count only while the convoy drives, not while the
+  // player looks at the upgrade panel (the level's running flag is already up there) nor after
+  // the level has ended.
+  if (hub == nullptr || !hub->gameIsRunning || !InputManager::IsMoving()) return;
   NoDamage();
   FewGuards();
   NoLostLongTime();

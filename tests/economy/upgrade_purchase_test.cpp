@@ -213,10 +213,13 @@ TEST(UpgradePurchase, StoredGuardLevelReplacesTheGuardsInPlaceAtLevelStart) {
   EXPECT_EQ(level.scene().Find("ParkedGuard"), nullptr);
 }
 
-TEST(UpgradePurchase, BoughtGuardsDropFromHeightOneAndAHalfOnFreeBodies) {
+// A bought guard takes its old guard's place and pose on a free body; it is not lifted above the
+// road, where nothing would bring it down level.
+TEST(UpgradePurchase, BoughtGuardsTakeTheirPlaceOnFreeBodies) {
   ConvoyLevel level(Wallet(100));
   level.StartLevel();
   const Vec3 leadAt = level.guards[0]->transform().position();
+  const Vec3 parkedAt = level.guards[1]->transform().position();
 
   level.upgrades->Upgrade(Upgrades::Guards);
 
@@ -226,13 +229,13 @@ TEST(UpgradePurchase, BoughtGuardsDropFromHeightOneAndAHalfOnFreeBodies) {
   ASSERT_EQ(clones.size(), 2u);
   for (GameObject* clone : clones) {
     EXPECT_EQ(clone->name(), "GuardL1");
-    EXPECT_FLOAT_EQ(clone->transform().position().y, 1.5f);
     const auto& body = *clone->GetComponent<Rigidbody>();
     EXPECT_EQ(body.constraints, RigidbodyConstraints::None);
     EXPECT_EQ(body.drag, 0.0f);
   }
-  EXPECT_FLOAT_EQ(clones[0]->transform().position().x, leadAt.x);
-  EXPECT_FLOAT_EQ(clones[0]->transform().position().z, leadAt.z);
+  EXPECT_LT(Distance(clones[0]->transform().position(), leadAt), 1e-4f);
+  EXPECT_LT(Distance(clones[1]->transform().position(), parkedAt), 1e-4f);
+  EXPECT_NEAR(clones[0]->transform().eulerAngles().y, 10.0f, 1e-3f);
 }
 
 TEST(UpgradePurchase, PresidentPurchaseReplacesTheGuardsInPlaceThenThePresident) {

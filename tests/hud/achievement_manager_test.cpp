@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/convoy_level.h"
+#include "flow/input_manager.h"
 
 namespace motorcade::testing {
 namespace {
@@ -20,13 +21,16 @@ class Achievements : public ::testing::Test {
     AchievementManager::totalDamageCount = 0;
     AchievementManager::lostGuardsCount = 0;
     level.hub->gameIsRunning = true;
+    InputManager::isMoving = true;  // the convoy drives
     achievements = &level.scene().CreateObject("Achievements").AddComponent<AchievementManager>();
   }
   void TearDown() override {
+    InputManager::isMoving = false;
     AchievementManager::totalDamageCount = 0;
     AchievementManager::lostGuardsCount = 0;
   }
   std::size_t Count(const char* message) { return level.engine.log().Count(message); }
+  void ExpectNoTimerAdvancesFor(bool running, bool moving);
 
   ConvoyLevel level;
   AchievementManager* achievements = nullptr;
@@ -90,18 +94,37 @@ TEST_F(Achievements, DamagedPresidentDrivingOnRepeats) {
   EXPECT_EQ(Count(kDamaged), 2u);
 }
 
-TEST_F(Achievements, NoTimerAdvancesWhileTheLevelIsNotRunning) {
+// Twenty seconds with every condition holding but the convoy not driving (the level's running
+// flag `running`, the input's moving flag `moving`): no timer may advance.
+void Achievements::ExpectNoTimerAdvancesFor(bool running, bool moving) {
   level.president->crashCount = 1;
   achievements->fewGuardsCount = 5;
   achievements->fewGuardsCertainTime = 4;
-  level.hub->gameIsRunning = false;
+  level.hub->gameIsRunning = running;
+  InputManager::isMoving = moving;
   level.StepSeconds(20);
   for (const char* m : {kNoDamage, kFewGuards, kNoLoss, kDamaged}) EXPECT_EQ(Count(m), 0u) << m;
+  for (const Ref<Image>* toast :
+       {&level.hud->undamaged, &level.hud->hangOn, &level.hud->safe, &level.hud->damaged})
+    EXPECT_FALSE((*toast)->gameObject().GetComponent<ClipPlayer>()->IsPlaying());
 
   // Had any timer run, its toast would come at once now.
   level.hub->gameIsRunning = true;
+  InputManager::isMoving = true;
   level.StepSeconds(3.9f);
   for (const char* m : {kNoDamage, kFewGuards, kNoLoss, kDamaged}) EXPECT_EQ(Count(m), 0u) << m;
+  level.StepSeconds(0.2f);
+  EXPECT_EQ(Count(kFewGuards), 1u);
+}
+
+TEST_F(Achievements, NoTimerAdvancesWhileTheLevelIsNotRunning) {
+  ExpectNoTimerAdvancesFor(false, true);
+}
+
+// On the upgrade panel the hub's running flag is already up; the toasts praise the drive, so the
+// timers wait for the first press.
+TEST_F(Achievements, NoTimerAdvancesOnThePanelBeforeTheFirstPress) {
+  ExpectNoTimerAdvancesFor(true, false);
 }
 
 TEST_F(Achievements, NewGuardShowsPerfectAtOnce) {

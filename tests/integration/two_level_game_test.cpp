@@ -103,16 +103,17 @@ TEST(TwoLevelGame, AWinThenATapOpensTheNextStreetWhereAPurchaseReplacesTheCarsBe
             "5");
   const InputManager& input = game.Get<InputManager>("InputManager");
 
-  // Buying guards drops armoured guards in from above, still parked.
+  // Buying guards puts armoured guards in the old ones' places.
+  const Vec3 parkedAt = game.hub().listGuards.at(0)->transform().position();
   game.TapWidget("UpgradeGuards");
   EXPECT_FLOAT_EQ(store.GetFloat("Money"), 10);
   EXPECT_EQ(store.GetInt("Up_GuardLevel"), 1);
   ASSERT_EQ(game.hub().listGuards.size(), 1u);
   Guard* guard = game.hub().listGuards[0].get();
   EXPECT_EQ(guard->gameObject().name(), "ArmouredGuard");
-  // It fell from 1.5 on a free body, and already blends towards its slot: the level waits for
-  // its first press, but it is running.
-  EXPECT_GT(guard->transform().position().y, 1);
+  // It came where the old guard stood, on the road and on a free body, and already blends
+  // towards its slot: the level waits for its first press, but it is running.
+  EXPECT_NEAR(guard->transform().position().y, parkedAt.y, 1e-4f);
   EXPECT_EQ(guard->GetComponent<Rigidbody>()->constraints, RigidbodyConstraints::None);
   EXPECT_EQ(guard->GetComponent<Rigidbody>()->drag, 0);
   EXPECT_EQ(game.hub().guardMaxCrash, 7);

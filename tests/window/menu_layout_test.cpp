@@ -81,7 +81,8 @@ TEST_P(MenuLayoutTest, FailureMenuCoversTheScreenAndItsButtonStaysOnIt) {
   const Screenshot& after = window.lastFrame();
 
   // The backdrop is the screen's rectangle, and every part of the screen is darker under it:
-  // the corners, the middles of the edges and the centre.
+  // the corners, the middles of the edges and the centre (between the retry button and the hint's
+  // dark plate, which a translucent backdrop cannot darken by as much).
   const ScreenRect backdrop = hud->menuFailed->GetComponent<RectTransform>()->ScreenRectFor(screen);
   EXPECT_NEAR(backdrop.min.x, 0, 0.5f);
   EXPECT_NEAR(backdrop.min.y, 0, 0.5f);
@@ -97,7 +98,7 @@ TEST_P(MenuLayoutTest, FailureMenuCoversTheScreenAndItsButtonStaysOnIt) {
                                                                 {w / 2, h},
                                                                 {0, h / 2},
                                                                 {w, h / 2},
-                                                                {w / 2, h / 2 + h / 8}}}) {
+                                                                {w / 2, h / 2}}}) {
     EXPECT_LT(Brightness(after.At(x, y)), 0.6 * Brightness(before.At(x, y)) + 3)
         << "not darkened at " << x << "," << y;
   }
