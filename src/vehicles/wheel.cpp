@@ -5,8 +5,9 @@
 namespace motorcade {
 
 void Wheel::SpinTheWheel() {
-  // A spin that ended with its object's deactivation counts as none, so the wheel can spin again.
-  if (!wheelSequence.Running()) wheelSequence = StartSequence(IESpinTheWheel());
+  // The wheel keeps the handle of its spin until StopTheWheels, also once the spin has ended with
+  // its object's deactivation: until then it does not spin again.
+  if (wheelSequence.Empty()) wheelSequence = StartSequence(IESpinTheWheel());
 }
 
 void Wheel::StopTheWheels() {

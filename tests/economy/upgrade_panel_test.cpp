@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "economy/convoy_level.h"
+#include "support/float_cases.h"
 
 namespace motorcade::testing {
 namespace {
@@ -29,6 +30,21 @@ TEST(UpgradePanel, FreshInstallShowsRowZeroOfEveryTable) {
     EXPECT_FALSE(b.button->interactable);  // the wallet holds 0
   }
   EXPECT_EQ(level.hud->moneyCount->text, "0");
+}
+
+// The money label and the panel's values write each float as the plain decimal it is.
+TEST(UpgradePanel, LabelAndValuesWriteFloatsAsPlainDecimals) {
+  for (const FloatCase& c : kFloatCases) {
+    SCOPED_TRACE(c.plain);
+    auto asset = MakeUpgrades();
+    asset->speedLevels[0].val = c.value;
+    asset->moneyLevels[0].val = c.value;
+    ConvoyLevel level(Wallet(c.value), asset);
+    level.StartLevel();
+    EXPECT_EQ(level.hud->moneyCount->text, c.plain);
+    EXPECT_EQ(level.speed.value->text, std::string("x") + c.plain);
+    EXPECT_EQ(level.money.value->text, std::string("x ") + c.plain);
+  }
 }
 
 TEST(UpgradePanel, AButtonStaysEnabledAtExactlyItsPriceAndItsPriceReadsWhiteOrRed) {

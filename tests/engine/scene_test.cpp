@@ -93,13 +93,58 @@ TEST(Destroy, TakesEffectAtTheEndOfTheFrameAndEmptiesRefs) {
   Ref<StepRecorder> wheel = s.Find("wheel")->GetComponent<StepRecorder>();
   world.Step();
   s.Destroy(*car);
-  EXPECT_TRUE(car);  // still there until the frame ends
-  EXPECT_NE(s.Find("car"), nullptr);
+  EXPECT_TRUE(car);  // still there until the frame ends, though no search finds it
+  EXPECT_EQ(s.Find("car"), nullptr);
   world.Step();
   EXPECT_FALSE(car);
   EXPECT_FALSE(wheel);  // descendants go with their parent
   EXPECT_EQ(wheel.get(), nullptr);
   EXPECT_EQ(s.objects().size(), 0u);
+}
+
+// A car replaced in place, as an upgrade replaces a parked guard under its roadside area: the
+// old one and its spotlight are on their way out, the clone comes after them under the area.
+// Every search finds the clone, and only it; the old car, still whole until the frame ends,
+// sees its own parts.
+TEST(Destroy, SearchesPassOverObjectsOnTheirWayOut) {
+  TestWorld world([](Scene& s) {
+    auto& area = s.CreateObject("area");
+    for (const char* model : {"old", "clone"}) {
+      auto& car = s.CreateObject("guard", &area.transform());
+      car.SetTag("Guard");
+      car.AddComponent<StepRecorder>();
+      s.CreateObject(std::string(model) + " spotlight", &car.transform())
+          .AddComponent<StepRecorder>();
+    }
+  });
+  Scene& s = world.scene();
+  world.Step();
+  GameObject& area = *s.Find("area");
+  GameObject& old = area.transform().children()[0]->gameObject();
+  GameObject& clone = area.transform().children()[1]->gameObject();
+  s.Destroy(old);
+  Ref<GameObject> oldRef = old;
+
+  const auto names = [](const std::vector<StepRecorder*>& found) {
+    std::vector<std::string> out;
+    for (const StepRecorder* r : found) out.push_back(r->gameObject().name());
+    return out;
+  };
+  const std::vector<std::string> live = {"guard", "clone spotlight"};
+  EXPECT_EQ(s.FindWithTag("Guard"), &clone);
+  EXPECT_EQ(s.FindAllWithTag("Guard"), std::vector<GameObject*>{&clone});
+  EXPECT_EQ(s.Find("guard"), &clone);
+  EXPECT_EQ(s.Find("old spotlight"), nullptr);  // below the destroyed car
+  EXPECT_EQ(names(s.FindObjectsOfType<StepRecorder>()), live);
+  EXPECT_EQ(&s.FindObjectOfType<StepRecorder>()->gameObject(), &clone);
+  EXPECT_EQ(&area.GetComponentInChildren<StepRecorder>()->gameObject(), &clone);
+  EXPECT_EQ(names(area.GetComponentsInChildren<StepRecorder>(true)), live);
+  EXPECT_EQ(names(old.GetComponentsInChildren<StepRecorder>()),
+            (std::vector<std::string>{"guard", "old spotlight"}));
+  EXPECT_TRUE(oldRef);
+  world.Step();
+  EXPECT_FALSE(oldRef);
+  EXPECT_EQ(names(area.GetComponentsInChildren<StepRecorder>()), live);
 }
 
 TEST(Destroy, DuringFrameStepsIsSafeForEveryoneIteratingTheScene) {

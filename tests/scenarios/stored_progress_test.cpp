@@ -26,6 +26,14 @@ SessionOptions Options(const std::filesystem::path& dataDir) {
   return so;
 }
 
+// The first level of a launch whose store holds one row of the guard upgrade.
+SessionOptions GuardUpgradeBought() {
+  SessionOptions so;
+  so.contentDir = ContentDir();
+  so.memoryStore = std::map<std::string, StoredValue>{{"MaxLevelIndex", 0}, {"Up_GuardLevel", 1}};
+  return so;
+}
+
 // What is wrong with the formation slots now: a slot marked full that no guard holds, one held
 // by a guard but not marked, one held twice. Empty when every slot's holder is as it should be.
 std::string SlotFaults(const Scene& scene) {
@@ -50,10 +58,7 @@ std::string SlotFaults(const Scene& scene) {
 // slot on their way out, so every slot is free or held by a live guard from the first frame on,
 // and the roadside guard, recruited later, finds a slot and follows it.
 TEST(ScenarioStoredProgress, GuardUpgradeLeavesEverySlotToTheLiveGuards) {
-  SessionOptions so;
-  so.contentDir = ContentDir();
-  so.memoryStore = std::map<std::string, StoredValue>{{"MaxLevelIndex", 0}, {"Up_GuardLevel", 1}};
-  GameSession session(so);
+  GameSession session(GuardUpgradeBought());
   Engine& engine = session.engine();
   session.Start(0);
   Autopilot autopilot(Autopilot::Options{});
@@ -91,6 +96,28 @@ TEST(ScenarioStoredProgress, GuardUpgradeLeavesEverySlotToTheLiveGuards) {
       Distance(recruit->transform().position(), recruit->guardPosPoint->transform().position()),
       2.0f);
   EXPECT_EQ(SlotFaults(engine.scene()), "");
+}
+
+// A stored guard upgrade replaces each parked guard under its roadside area before the area's
+// start step looks its guard up: every area holds the clone from then on, and recruiting
+// without a contact (the recruit step as a bound action) brings that clone into the convoy.
+TEST(ScenarioStoredProgress, RoadsideAreasHoldTheGuardThatReplacedTheirOwn) {
+  GameSession session(GuardUpgradeBought());
+  Engine& engine = session.engine();
+  session.Start(0);
+  for (int i = 0; i < 3; ++i) engine.Step(kDt);
+  const std::vector<GuardArea*> areas = engine.scene().FindObjectsOfType<GuardArea>();
+  ASSERT_FALSE(areas.empty());
+  for (GuardArea* area : areas) {
+    SCOPED_TRACE(area->gameObject().name());
+    ASSERT_TRUE(area->guard) << "the area lost its guard with the replaced one";
+    EXPECT_EQ(area->guard.get(), area->GetComponentInChildren<Guard>());
+    EXPECT_EQ(area->guard->gameObject().name(), "Guard2");  // the first row's model
+  }
+  Guard& recruit = *areas.front()->guard;
+  areas.front()->SetActiveGuard();
+  EXPECT_TRUE(recruit.canFollow);
+  EXPECT_EQ(recruit.transform().parent(), nullptr);
 }
 
 // A returning player's launch opens scene 0, which forwards at once to the stored level: the

@@ -218,6 +218,29 @@ TEST(Wheel, SpinsOncePerFrameAtWheelSpeedTimesConvoySpeedAndRestartsAfterAStop) 
   EXPECT_NEAR(spin(), 36, 1e-3);
 }
 
+// Deactivating the wheel's object ends its spin, but the wheel keeps the spin's handle: until
+// StopTheWheels clears it, SpinTheWheel on the wheel active again does nothing.
+TEST(Wheel, ASpinEndedByDeactivationIsNotRestartedUntilAStop) {
+  Wheel* wheel = nullptr;
+  TestWorld world([&](Scene& s) {
+    AddHub(s);
+    wheel = &s.CreateObject("Wheel").AddComponent<Wheel>();
+  });
+  world.Step();
+  const auto spin = [&] { return wheel->transform().localRotation().EulerAngles().x; };
+  wheel->SpinTheWheel();
+  wheel->gameObject().SetActive(false);
+  wheel->gameObject().SetActive(true);
+  world.StepFrames(3);
+  EXPECT_NEAR(spin(), 15, 1e-3) << "the deactivation ended the spin";
+  wheel->SpinTheWheel();
+  world.StepFrames(3);
+  EXPECT_NEAR(spin(), 15, 1e-3) << "SpinTheWheel started a spin while the wheel held a handle";
+  wheel->StopTheWheels();
+  wheel->SpinTheWheel();
+  EXPECT_NEAR(spin(), 30, 1e-3);
+}
+
 // A scene binds RotateWheel with its rotation written as Euler angles; it sets the wheel's
 // rotation relative to its parent. Anything but three angles is refused with the kind expected.
 TEST(Wheel, RotateWheelIsBindableWithARotationArgument) {

@@ -101,6 +101,43 @@ std::string FloatText(float value) {
   return text;
 }
 
+std::string FloatJsonText(float value) {
+  if (value == 0) return std::signbit(value) ? "-0.0" : "0.0";
+  const Decimal d = Shortest(std::fabs(value));
+  const std::string digits = std::to_string(d.digits);
+  const int count = static_cast<int>(digits.size());
+  // value = 0.ddd x 10^point: plain up to 15 digits before the point and 3 zeros after it.
+  const int point = count + d.exponent;
+  constexpr int kMostWholeDigits = 15;
+  constexpr int kMostLeadingZeros = 3;
+  std::string text = value < 0 ? "-" : "";
+  if (count <= point && point <= kMostWholeDigits) {
+    text.append(digits).append(static_cast<std::size_t>(point - count), '0').append(".0");
+  } else if (0 < point && point <= kMostWholeDigits) {
+    const auto whole = static_cast<std::size_t>(point);
+    text.append(digits, 0, whole).append(".").append(digits, whole);
+  } else if (-kMostLeadingZeros <= point && point <= 0) {
+    text.append("0.").append(static_cast<std::size_t>(-point), '0').append(digits);
+  } else {
+    text.push_back(digits[0]);
+    if (count > 1) text.append(".").append(digits, 1);
+    char exponent[16];
+    std::snprintf(exponent, sizeof exponent, "e%c%02d", point - 1 < 0 ? '-' : '+',
+                  std::abs(point - 1));
+    text.append(exponent);
+  }
+  return text;
+}
+
+double ShortestAsDouble(float value) {
+  if (value == 0 || !std::isfinite(value)) return static_cast<double>(value);
+  const Decimal d = Shortest(std::fabs(value));
+  char text[40];
+  std::snprintf(text, sizeof text, "%s%llue%d", value < 0 ? "-" : "",
+                static_cast<unsigned long long>(d.digits), d.exponent);
+  return std::strtod(text, nullptr);
+}
+
 std::optional<double> ParseDouble(std::string_view text) {
   if (text.empty() || text.size() > 64) return std::nullopt;
   const std::string copy(text);

@@ -37,10 +37,15 @@ void Collider::OnCreate() {
 }
 
 void Collider::OnActivated() {
-  if (world_) world_->SetLive(*this, true);
+  if (world_ && !destroyPending()) world_->SetLive(*this, true);
 }
 
 void Collider::OnDeactivated() {
+  if (world_) world_->SetLive(*this, false);
+}
+
+// On its way out it leaves the world before the next step, though it stays until the frame ends.
+void Collider::OnDestroyQueued() {
   if (world_) world_->SetLive(*this, false);
 }
 

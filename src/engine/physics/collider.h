@@ -57,6 +57,7 @@ class alignas(kCacheLine) Collider : public Component {
   void OnCreate() override;
   void OnActivated() override;
   void OnDeactivated() override;
+  void OnDestroyQueued() override;
   void OnDestroyed() override;
 
  private:

@@ -44,10 +44,15 @@ void Rigidbody::OnCreate() {
 }
 
 void Rigidbody::OnActivated() {
-  if (world_) world_->SetLive(*this, true);
+  if (world_ && !destroyPending()) world_->SetLive(*this, true);
 }
 
 void Rigidbody::OnDeactivated() {
+  if (world_) world_->SetLive(*this, false);
+}
+
+// On its way out it leaves the world before the next step, though it stays until the frame ends.
+void Rigidbody::OnDestroyQueued() {
   if (world_) world_->SetLive(*this, false);
 }
 

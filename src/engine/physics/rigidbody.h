@@ -89,6 +89,7 @@ class Rigidbody : public Component {
   void OnCreate() override;
   void OnActivated() override;
   void OnDeactivated() override;
+  void OnDestroyQueued() override;
   void OnDestroyed() override;
 
  private:

@@ -75,6 +75,10 @@ class Component {
   // join and leave their systems.
   virtual void OnActivated() {}
   virtual void OnDeactivated() {}
+  // The component or its object was destroyed: it stays, with its frame steps, until the end of
+  // the frame. Engine components whose system must let go at once (the physics world: nothing on
+  // its way out takes part in a physics step) leave it here.
+  virtual void OnDestroyQueued() {}
   // Just before the component is deleted (object destroyed, component removed, scene unloaded).
   virtual void OnDestroyed() {}
 

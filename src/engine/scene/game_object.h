@@ -91,20 +91,17 @@ class alignas(kCacheLine) GameObject {
     return found;
   }
   // First T on this object or, depth first in child order, on its descendants. Inactive
-  // descendants are skipped unless `includeInactive`.
+  // descendants are skipped unless `includeInactive`; descendants on their way out (destroyed
+  // this frame, with what lies below them) always are, unless this object is on its way out
+  // too: a replacement made under the same parent is found, not the object it replaces.
   template <class T>
   [[nodiscard]] T* GetComponentInChildren(bool includeInactive = false) const {
-    if (!includeInactive && !activeInHierarchy()) return nullptr;
-    if (T* t = GetComponent<T>()) return t;
-    for (const Transform* child : transform_.children()) {
-      if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
-    }
-    return nullptr;
+    return FindInChildren<T>(includeInactive, destroyPending_);
   }
   template <class T>
   [[nodiscard]] std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> found;
-    CollectInChildren(found, includeInactive);
+    CollectInChildren(found, includeInactive, destroyPending_);
     return found;
   }
 
@@ -114,12 +111,26 @@ class alignas(kCacheLine) GameObject {
   // Recomputes the cached hierarchy flag of this object and, where it changed, its descendants.
   void RefreshActiveInHierarchy();
 
+  // The searches below this object; `withLeaving` also walks objects on their way out.
   template <class T>
-  void CollectInChildren(std::vector<T*>& found, bool includeInactive) const {
+  T* FindInChildren(bool includeInactive, bool withLeaving) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (const Transform* child : transform_.children()) {
+      const GameObject& below = child->gameObject();
+      if (below.destroyPending_ && !withLeaving) continue;
+      if (T* t = below.FindInChildren<T>(includeInactive, withLeaving)) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  void CollectInChildren(std::vector<T*>& found, bool includeInactive, bool withLeaving) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (T* t : GetComponents<T>()) found.push_back(t);
     for (const Transform* child : transform_.children()) {
-      child->gameObject().CollectInChildren(found, includeInactive);
+      const GameObject& below = child->gameObject();
+      if (below.destroyPending_ && !withLeaving) continue;
+      below.CollectInChildren(found, includeInactive, withLeaving);
     }
   }
 

@@ -60,19 +60,26 @@ void Scene::Destroy(GameObject& object) {
 }
 
 void Scene::MarkDestroyed(GameObject& object) {
-  object.destroyPending_ = true;
+  if (!object.destroyPending_) {
+    object.destroyPending_ = true;
+    for (const auto& c : object.components_) {
+      if (!c->destroyPending_) c->OnDestroyQueued();
+    }
+  }
   for (Transform* child : object.transform().children()) MarkDestroyed(child->gameObject());
 }
 
 void Scene::Destroy(Component& component) {
   if (component.destroyPending_) return;
+  const bool told = component.destroyPending();  // its object's destruction told it already
   component.destroyPending_ = true;
   componentDestroyQueue_.push_back(&component);
+  if (!told) component.OnDestroyQueued();
 }
 
 GameObject* Scene::FindWithTag(std::string_view tag) const {
   for (const auto& o : objects_) {
-    if (o->tag_ == tag && o->activeInHierarchy()) return o.get();
+    if (o->tag_ == tag && Findable(*o)) return o.get();
   }
   return nullptr;
 }
@@ -80,14 +87,14 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 std::vector<GameObject*> Scene::FindAllWithTag(std::string_view tag) const {
   std::vector<GameObject*> found;
   for (const auto& o : objects_) {
-    if (o->tag_ == tag && o->activeInHierarchy()) found.push_back(o.get());
+    if (o->tag_ == tag && Findable(*o)) found.push_back(o.get());
   }
   return found;
 }
 
 GameObject* Scene::Find(std::string_view name) const {
   for (const auto& o : objects_) {
-    if (o->name_ == name && o->activeInHierarchy()) return o.get();
+    if (o->name_ == name && Findable(*o)) return o.get();
   }
   return nullptr;
 }

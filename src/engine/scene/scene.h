@@ -43,16 +43,17 @@ class Scene {
   // Queues one component for removal at the end of the frame.
   void Destroy(Component& component);
 
-  // Active objects only, in creation order.
+  // Active objects only, in creation order; objects on their way out (destroyed this frame, or
+  // below one that was) are passed over by these searches, though they stay until the frame ends.
   [[nodiscard]] GameObject* FindWithTag(std::string_view tag) const;
   [[nodiscard]] std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
   [[nodiscard]] GameObject* Find(std::string_view name) const;
-  // Every T on an active object, in creation order of the objects.
+  // Every T on an active object not on its way out, in creation order of the objects.
   template <class T>
   [[nodiscard]] std::vector<T*> FindObjectsOfType() const {
     std::vector<T*> found;
     for (const auto& o : objects_) {
-      if (o->activeInHierarchy()) {
+      if (Findable(*o)) {
         for (T* t : o->GetComponents<T>()) found.push_back(t);
       }
     }
@@ -61,7 +62,7 @@ class Scene {
   template <class T>
   [[nodiscard]] T* FindObjectOfType() const {
     for (const auto& o : objects_) {
-      if (o->activeInHierarchy()) {
+      if (Findable(*o)) {
         if (T* t = o->GetComponent<T>()) return t;
       }
     }
@@ -128,6 +129,8 @@ class Scene {
   friend class GameObject;
   friend class Component;
 
+  // What the scene's searches may answer: active and not on its way out.
+  static bool Findable(const GameObject& o) { return o.activeInHierarchy() && !o.destroyPending(); }
   void Register(Component& component);
   void Create(Component& component);
   void FlushCreation();

@@ -62,8 +62,9 @@ std::size_t JsonlFile::Append(std::string_view bytes) {
 nlohmann::ordered_json FloatToJson(float value) {
   if (!std::isfinite(value)) return nullptr;
   // Widened through the float's shortest decimal form, so the file shows 0.1 for 0.1f rather
-  // than 0.10000000149011612, and the text still reads back to the same float.
-  return ParseDouble(FloatText(value)).value_or(static_cast<double>(value));
+  // than 0.10000000149011612 and 1e+20 for 1e20f rather than 1.0000000200408773e+20, and the
+  // text still reads back to the same float.
+  return ShortestAsDouble(value);
 }
 
 nlohmann::ordered_json ParamsToJson(const SdkParams& params) {
@@ -99,8 +100,52 @@ std::string UtcNowIso8601() {
   return withMillis;
 }
 
+namespace {
+
+// Appends `value` as JSON text. Every float in these files is a 32-bit float, written from the
+// float: the library's own search for a double's shortest digits misses them for about one
+// float in twenty (it writes 3.4635711e-35 as 3.4635711000000003e-35). The rest is the library's.
+void AppendJson(std::string& out, const nlohmann::ordered_json& value) {
+  using Json = nlohmann::ordered_json;
+  const auto dump = [](const Json& v) {
+    return v.dump(-1, ' ', false, Json::error_handler_t::replace);
+  };
+  switch (value.type()) {
+    case Json::value_t::object: {
+      out.push_back('{');
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        if (it != value.begin()) out.push_back(',');
+        out.append(dump(Json(it.key()))).push_back(':');
+        AppendJson(out, it.value());
+      }
+      out.push_back('}');
+      break;
+    }
+    case Json::value_t::array: {
+      out.push_back('[');
+      for (auto it = value.begin(); it != value.end(); ++it) {
+        if (it != value.begin()) out.push_back(',');
+        AppendJson(out, *it);
+      }
+      out.push_back(']');
+      break;
+    }
+    case Json::value_t::number_float: {
+      const auto number = static_cast<float>(value.get<double>());
+      out.append(std::isfinite(number) ? FloatJsonText(number) : "null");
+      break;
+    }
+    default:
+      out.append(dump(value));
+  }
+}
+
+}  // namespace
+
 std::string ToJsonLine(const nlohmann::ordered_json& line) {
-  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+  std::string text;
+  AppendJson(text, line);
+  return text.append("\n");
 }
 
 }  // namespace motorcade

@@ -56,8 +56,9 @@ class JsonlFile {
 // The wall clock now, as ISO-8601 UTC with milliseconds ("2024-05-01T09:30:12.345Z").
 [[nodiscard]] std::string UtcNowIso8601();
 
-// `line` as one line of text with its newline. Invalid UTF-8 in the text is replaced (U+FFFD)
-// instead of failing the whole call.
+// `line` as one line of text with its newline. Its floats, taken for 32-bit floats, are written
+// as the float's shortest decimal (FloatJsonText). Invalid UTF-8 in the text is replaced
+// (U+FFFD) instead of failing the whole call.
 [[nodiscard]] std::string ToJsonLine(const nlohmann::ordered_json& line);
 
 }  // namespace motorcade

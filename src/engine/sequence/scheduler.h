@@ -25,6 +25,9 @@ class SequenceHandle {
   // True while the sequence has not ended.
   [[nodiscard]] bool Running() const;
   [[nodiscard]] explicit operator bool() const { return Running(); }
+  // True for a handle that names no sequence (made empty, or from a start that was refused);
+  // a handle of a sequence that has ended still names it.
+  [[nodiscard]] bool Empty() const { return id_ == 0; }
 
  private:
   friend class Scheduler;

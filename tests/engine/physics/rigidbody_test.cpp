@@ -331,5 +331,22 @@ TEST(PhysicsDeterminism, SameRunTwiceGivesIdenticalPoses) {
   EXPECT_NE(first.front().first, first.back().first) << "the crates moved";
 }
 
+// A car replaced by a clone at the same place before the frame's physics step (as a stored
+// upgrade replaces the guards at a level's start): the old body, on its way out, pushes nothing,
+// so the clone stays exactly where it was put.
+TEST_F(RigidbodyTest, BodyOnItsWayOutPushesNothing) {
+  GameObject& old = Object("old guard", {0, 0.5f, 0});
+  Box(old, false, {1, 1, 2});
+  Body(old, false);
+  Frames(1);
+  scene().Destroy(old);
+  GameObject& clone = Object("guard", {0.3f, 0.5f, 0});
+  Box(clone, false, {1, 1, 2});
+  Rigidbody& body = Body(clone, false);
+  Frames(3);
+  EXPECT_EQ(clone.transform().position(), (Vec3{0.3f, 0.5f, 0}));
+  EXPECT_EQ(body.velocity(), Vec3::Zero());
+}
+
 }  // namespace
 }  // namespace motorcade

@@ -105,7 +105,8 @@ class Replacer : public Component {
 };
 
 // The replaced object is on its way out when its turn to start comes: it never starts, hears no
-// contact and has no frame step; its replacement does all three.
+// contact, has no frame step and takes no part in the frame's physics step, so the wall hears
+// only of its replacement, which does all of these.
 TEST_F(StartBeforeContactTest, ObjectDestroyedBeforeItsStartNeverStarts) {
   Recorded("wall", {0, 0, 0}, true);
   auto& replacer = Object("hub", {20, 0, 0}).AddComponent<Replacer>();
@@ -116,17 +117,8 @@ TEST_F(StartBeforeContactTest, ObjectDestroyedBeforeItsStartNeverStarts) {
   replacer.old = old.gameObject();
   replacer.replace = [&] { Recorded("new car", {0.4f, 0, 0}, false); };
   Frames(1);
-  // What the old car's own components did: nothing. (Its collider is still in this frame's
-  // physics step, so the wall may hear of it: docs/physics.md.)
-  std::vector<std::string> oldCar;
-  std::vector<std::string> rest;
-  for (std::string& line : TakeLog()) {
-    (line.starts_with("old") ? oldCar : rest).push_back(std::move(line));
-  }
-  EXPECT_THAT(oldCar, IsEmpty());
-  std::erase(rest, "wall <- old car");
-  EXPECT_THAT(rest, ElementsAre("wall:start", "new car:start", "wall <- new car", "new car <- wall",
-                                "wall:frame", "new car:frame"));
+  EXPECT_THAT(TakeLog(), ElementsAre("wall:start", "new car:start", "wall <- new car",
+                                     "new car <- wall", "wall:frame", "new car:frame"));
   EXPECT_EQ(scene().Find("old car"), nullptr);
 }
 

@@ -292,6 +292,32 @@ TEST_F(TriggerContactTest, ReEnabledWithinAFrameBeginsAnew) {
   EXPECT_THAT(TakeLog(), IsEmpty());
 }
 
+// A pickup inside a trigger wall is destroyed and made anew at the same place, by the same name,
+// some frames later: the new one meets the wall, never the old one, however soon it comes (the
+// old one, on its way out, leaves the physics at the next step even though it stays in the scene
+// until its frame ends).
+TEST_F(TriggerContactTest, ReplacedInPlaceMeetsTheWallNotItsPredecessor) {
+  for (const int framesBetween : {0, 1, 3}) {
+    SCOPED_TRACE(framesBetween);
+    engine.LoadScene(0);
+    GameObject& wall = Object("wall", {0, 0, 0});
+    Box(wall, true);
+    Record(wall);
+    GameObject& old = Object("coin", {0.25f, 0, 0});
+    Box(old, true);
+    Record(old);
+    Frames(1);
+    EXPECT_THAT(TakeLog(), ElementsAre("wall.rec <- coin", "coin.rec <- wall"));
+    scene().Destroy(old);
+    Frames(framesBetween);
+    GameObject& fresh = Object("coin", {0.25f, 0, 0});
+    Box(fresh, true);
+    Record(fresh, "new");
+    Frames(2);
+    EXPECT_THAT(TakeLog(), ElementsAre("wall.rec <- coin", "coin.new <- wall"));
+  }
+}
+
 // Colliders and bodies added from a callback join at the next step without a doubled report.
 TEST_F(TriggerContactTest, CallbackAddsCollidersAndBodies) {
   GameObject& barrier = Object("barrier", {0, 0, 0});

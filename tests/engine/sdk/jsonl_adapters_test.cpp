@@ -1,8 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <regex>
 #include <stdexcept>
@@ -10,8 +16,10 @@
 #include <vector>
 
 #include "engine/sdk/jsonl_analytics.h"
+#include "engine/sdk/jsonl_file.h"
 #include "engine/sdk/jsonl_reader.h"
 #include "engine/sdk/jsonl_social.h"
+#include "support/float_cases.h"
 #include "support/temp_folder.h"
 
 namespace motorcade {
@@ -190,6 +198,70 @@ TEST(JsonlSocial, ASecondInitReplacesTheVisibilityCallback) {
 }
 
 // A data folder that cannot be written is refused when the adapter is made, naming the file.
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The JSON text of `value` as a parameter in a file's line: {"v":<number>}.
+std::string NumberText(float value) {
+  const std::string line = ToJsonLine(ParamsToJson(SdkParams().Add("v", value)));
+  return line.substr(5, line.size() - 7);
+}
+
+// The significant digits of a number's text, without sign, point, exponent or the zeros around
+// them: "123456790.0" and "1.2345679e+08" both give "12345679".
+std::string SignificantDigits(const std::string& text) {
+  std::string digits;
+  for (char ch : text.substr(0, text.find_first_of("eE"))) {
+    if (ch >= '0' && ch <= '9') digits.push_back(ch);
+  }
+  digits.erase(0, digits.find_first_not_of('0'));
+  digits.erase(digits.find_last_not_of('0') + 1);
+  return digits;
+}
+
+// Floats in both SDK files: the shortest number that reads back as the same 32-bit float, never
+// the float widened to a double (1e20f is 1e+20, not 1.0000000200408773e+20).
+TEST(JsonlFiles, FloatsAreTheShortestNumberThatReadsBack) {
+  TempFolder folder;
+  {
+    JsonlAnalytics analytics(folder.path());
+    JsonlSocial social(folder.path());
+    for (const auto& c : testing::kFloatCases) {
+      EXPECT_EQ(NumberText(c.value), c.json) << c.plain;
+      analytics.ReportEvent("e", SdkParams().Add("v", c.value));
+      social.LogAppEvent("e", c.value, SdkParams().Add("v", c.value));
+    }
+    analytics.Flush();
+  }
+  const std::string events = FileText(folder.path() / JsonlAnalytics::kFileName);
+  const std::string social = FileText(folder.path() / JsonlSocial::kFileName);
+  for (const auto& c : testing::kFloatCases) {
+    const std::string param = std::string(R"("params":{"v":)") + c.json + "}}";
+    EXPECT_THAT(events, HasSubstr(param)) << c.plain;
+    EXPECT_THAT(social, HasSubstr(std::string(R"("valueToSum":)") + c.json + "," + param))
+        << c.plain;
+  }
+
+  // A spread over the finite floats of both signs: each reads back, and where the standard
+  // library can write floats itself its shortest form has the same digits.
+  for (uint64_t bits = 0; bits < 0xFF800000u; bits += 40009) {
+    float value = 0;
+    const auto b = static_cast<uint32_t>(bits);
+    std::memcpy(&value, &b, sizeof value);
+    if (!std::isfinite(value)) continue;
+    const std::string text = NumberText(value);
+    ASSERT_EQ(std::strtof(text.c_str(), nullptr), value) << text;
+#if defined(__cpp_lib_to_chars) || (defined(__GLIBCXX__) && __GNUC__ >= 11)
+    char native[64];
+    char* end =
+        std::to_chars(native, native + sizeof native, value, std::chars_format::scientific).ptr;
+    ASSERT_EQ(SignificantDigits(text), SignificantDigits(std::string(native, end))) << text;
+#endif
+  }
+}
+
 TEST(JsonlAdapters, RefuseAnUnwritableDataFolderAtCreation) {
   struct Case {
     const char* what;
