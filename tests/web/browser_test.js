@@ -8,13 +8,10 @@
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
-const puppeteer = require('puppeteer-core');
+const { kPhone, launchChromium } = require('./chromium.js');
 const { serve } = require('./serve.js');
 
-const kPhone = { width: 390, height: 844 };
 const kSecond = 1000;
 // Every wait below ends on a change of the game's state; these ceilings only stop a page that
 // never gets there, and are far above what a slow machine (two cores drawing a few frames a
@@ -28,18 +25,6 @@ const kDriveMetres = 12;
 // Game ticks the autopilot plays per drawn frame: its level lasts about 2,000 ticks, which a
 // software renderer drawing five frames a second would take minutes to show one by one.
 const kAutopilotTicks = 10;
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch (e) {
-      // not this one
-    }
-  }
-  throw new Error('no chromium on PATH: install Debian\'s chromium or set CHROMIUM');
-}
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -210,17 +195,8 @@ async function main() {
 
   const server = await serve(pageFolder, 0, '127.0.0.1');
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'motorcade-browser-'));
-  const args = [
-    '--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-    // Sound may start only after a tap, as on a phone.
-    '--autoplay-policy=user-gesture-required',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', `--window-size=${kPhone.width},${kPhone.height}`,
-  ];
-  // Chromium refuses to start as root with its sandbox on; users are not root.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: findChromium(), args, userDataDir: profile });
+  const chromium = await launchChromium();
+  const { browser } = chromium;
   const figures = {};
   let failures = 0;
   const check = async (name, body) => {
@@ -346,9 +322,8 @@ async function main() {
       await again.close();
     });
   } finally {
-    await browser.close();
+    await chromium.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   console.log('figures: ' + JSON.stringify(figures));
   if (failures > 0) {
