@@ -100,7 +100,6 @@ class Phone {
   }
 
   async waitFor(test, timeoutMs, what) {
-    timeoutMs = timeoutMs || kStateCeiling;
     const end = Date.now() + timeoutMs;
     let last = null;
     while (Date.now() < end) {
@@ -161,6 +160,7 @@ class Phone {
         }
       })();
     }), test.toString());
+    found.catch(() => {});  // a page closed after the ceiling has passed
     let timer;
     const ceiling = new Promise((_, reject) => {
       timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), ceilingMs);
@@ -286,8 +286,9 @@ async function main() {
     // It steps a fixed 1/60 s per tick, as the desktop's counted runs do, several ticks a frame.
     const pilot = await new Phone(browser, url).open(`?autopilot&ticks=${kAutopilotTicks}`);
     // The game step's cost over the first level, from its start to its win.
-    const firstWin = await pilot.pauseWhen((s) => s.menu === 'success', kLevelCeiling,
-      'the autopilot to win level 1');
+    const firstWin = await pilot.pauseWhen((s) => s.menu != null, kLevelCeiling,
+      'the autopilot to finish level 1');
+    assert.strictEqual(firstWin.menu, 'success', 'the autopilot lost level 1');
     await pilot.screenshot(shot('web-menu.png'));
     await pilot.resume();
     const won = await pilot.waitFor((s) => s.level === 1 && s.storeSynced, kStateCeiling,
