@@ -123,13 +123,14 @@ async function answer(root, realRoot, request, response) {
   };
   if (hasCopies.some(Boolean)) headers.Vary = 'Accept-Encoding';
   if (copy.encoding) headers['Content-Encoding'] = copy.encoding;
+  for (const [name, value] of Object.entries(headers)) response.setHeader(name, value);
   const known = String(request.headers['if-none-match'] || '').split(',').map((t) => t.trim());
   if (known.includes(headers.ETag) || known.includes('*')) {
-    response.writeHead(304, headers).end();
+    response.writeHead(304).end();
     return;
   }
-  headers['Content-Length'] = copy.stat.size;
-  response.writeHead(200, headers);
+  response.setHeader('Content-Length', copy.stat.size);
+  response.writeHead(200);
   if (request.method === 'HEAD') {
     response.end();
     return;

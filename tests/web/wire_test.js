@@ -1,7 +1,9 @@
 // What a first visit to the page costs on the wire: a fresh browser opens it, waits for the
-// first frame and for the network to go quiet, and adds up every byte it received: the page's
-// own requests and any of its service worker's, from the DevTools protocol's Network events,
-// checked against the bytes the server wrote. Prints each file raw and as sent.
+// first frame and for the network to go quiet, and adds up what it received, two ways: the
+// DevTools protocol's Network events of the page (each file's bytes as received), and the
+// bytes the server wrote on its sockets, which also counts what a service worker fetches for
+// itself (DevTools reports those on the worker's own target, which starts before a test can
+// listen to it). Prints each request: the file raw and as sent.
 //
 // Usage: node wire_test.js PAGE_FOLDER
 'use strict';
@@ -43,25 +45,29 @@ async function main() {
   assert(pageFolder, 'usage: node wire_test.js PAGE_FOLDER');
   const server = await serve(pageFolder, 0, '127.0.0.1');
   const sockets = new Set();
+  const served = [];
   let openResponses = 0;
   let lastResponseEnd = Date.now();
   server.on('connection', (socket) => sockets.add(socket));
   server.on('request', (request, response) => {
     ++openResponses;
+    // A browser sends one request at a time on a connection: what the socket wrote meanwhile
+    // is this answer, its headers and its body.
+    const before = request.socket.bytesWritten;
     response.on('close', () => {
       --openResponses;
       lastResponseEnd = Date.now();
+      served.push({
+        name: decodeURIComponent(request.url.split('?')[0]).replace(/^\//, '') || 'index.html',
+        status: response.statusCode,
+        encoding: response.getHeader('content-encoding') || 'identity',
+        bytes: request.socket.bytesWritten - before,
+      });
     });
   });
   const url = `http://127.0.0.1:${server.address().port}/`;
   const chromium = await launchChromium();
   const requests = [];
-  const watching = [];
-  // A service worker's own fetches (caching the page for later visits) count too.
-  chromium.browser.on('targetcreated', (target) => {
-    if (target.type() !== 'service_worker') return;
-    watching.push(target.createCDPSession().then((s) => recordRequests(s, requests)));
-  });
   let failed = false;
   try {
     const page = await chromium.browser.newPage();
@@ -75,25 +81,25 @@ async function main() {
       assert(Date.now() < end, 'the page never stopped fetching');
       await sleep(100);
     }
-    await Promise.all(watching);
     await page.close();
 
-    let sent = 0;
-    const rows = requests.map((r) => {
-      sent += r.bytes;
-      const name = decodeURIComponent(new URL(r.url).pathname).replace(/^\//, '') || 'index.html';
+    const rawSize = (name) => {
       const file = path.join(pageFolder, name);
-      const raw = r.url.startsWith(url) && fs.existsSync(file) ? fs.statSync(file).size : null;
-      return { name, status: r.status, raw, sent: r.bytes, encoding: r.encoding };
+      return fs.existsSync(file) && fs.statSync(file).isFile() ? fs.statSync(file).size : null;
+    };
+    const rows = requests.map((r) => {
+      const name = decodeURIComponent(new URL(r.url).pathname).replace(/^\//, '') || 'index.html';
+      return { name, status: r.status, raw: rawSize(name), sent: r.bytes, encoding: r.encoding };
     });
+    const received = rows.reduce((sum, r) => sum + r.sent, 0);
     const written = [...sockets].reduce((sum, s) => sum + s.bytesWritten, 0);
-    for (const row of rows) {
-      console.log(`  ${row.name.padEnd(24)} ${String(row.status).padStart(3)} ` +
-        `raw ${String(row.raw ?? '-').padStart(9)}  sent ${String(row.sent).padStart(9)}` +
-        `  ${row.encoding || 'identity'}`);
+    for (const r of served) {
+      console.log(`  ${r.name.padEnd(24)} ${String(r.status).padStart(3)} ` +
+        `raw ${String(rawSize(r.name) ?? '-').padStart(9)}  sent ${String(r.bytes).padStart(9)}` +
+        `  ${r.encoding}`);
     }
-    console.log(`first visit: ${sent} bytes received in ${rows.length} requests ` +
-      `(${written} written by the server), budget ${kFirstVisitBudget}`);
+    console.log(`first visit: ${written} bytes written by the server in ${served.length} answers; ` +
+      `the page received ${received} in ${rows.length} (DevTools); budget ${kFirstVisitBudget}`);
     const check = (name, body) => {
       try {
         body();
@@ -105,16 +111,16 @@ async function main() {
     };
     check('a first visit fits the budget on the wire', () => {
       assert(rows.length > 0, 'no request was seen');
-      assert(sent <= kFirstVisitBudget, `${sent} bytes received`);
+      assert(received <= written, `the page received ${received} bytes of the ${written} written`);
       assert(written <= kFirstVisitBudget, `${written} bytes written by the server`);
     });
     check('every file with a brotli copy is sent as that copy', () => {
-      for (const row of rows) {
-        if (row.raw === null || !fs.existsSync(path.join(pageFolder, row.name + '.br'))) continue;
-        if (row.status === 200) assert.strictEqual(row.encoding, 'br', row.name);
+      for (const r of served) {
+        if (fs.existsSync(path.join(pageFolder, r.name + '.br')))
+          assert.strictEqual(r.encoding, 'br', `${r.name} (${r.status})`);
       }
       for (const name of ['index.html', 'index.js', 'index.wasm', 'index.data'])
-        assert(rows.some((r) => r.name === name && r.encoding === 'br'), `${name} was not sent as brotli`);
+        assert(served.some((r) => r.name === name && r.status === 200), `${name} was not sent`);
     });
   } finally {
     await chromium.close();
