@@ -7,5 +7,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 port=${1:-8080}
 host=${2:-127.0.0.1}
-bash scripts/web_build.sh >/dev/null
+# The page alone: the unit suite is the test command's (scripts/web_test.sh).
+bash scripts/web_build.sh "${WEB_JOBS:-$(nproc)}" motorcade_page
 exec node tests/web/serve.js build/web/apps/web "$port" "$host"

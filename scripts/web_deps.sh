@@ -2,9 +2,11 @@
 # Builds the browser build's libraries from the source packages that scripts/web_setup.sh
 # fetched, and installs them into .cache/web/lib/<key>, where the key names the source versions
 # and this recipe. A second call with the same sources and recipe only checks and returns.
-# Prints the install folder on its last line. Usage: scripts/web_deps.sh [jobs]
+# Says on stderr what it builds, with a progress figure; prints the install folder on its last
+# line. Usage: scripts/web_deps.sh [jobs]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/progress.sh
 
 cache=${MOTORCADE_WEB_CACHE:-$PWD/.cache/web}
 jobs=${1:-$(nproc)}
@@ -17,6 +19,7 @@ prefix=$cache/lib/$key
 # The web preset finds the libraries through .cache/web/lib/current.
 link_current() { ln -sfn "$key" "$cache/lib/current"; }
 if [[ -f "$prefix/done" ]]; then
+  echo "web deps: built already ($key)" >&2
   link_current
   echo "$prefix"
   exit 0
@@ -30,24 +33,25 @@ export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
 # SQLite's amalgamation is made by its own build on the machine (it needs tclsh), then compiled
 # for the web below.
-echo "web deps: SQLite amalgamation" >&2
+echo "web deps: building the libraries once for this source version ($key)" >&2
 mkdir -p "$work/sqlite"
-(cd "$work/sqlite" && "$src/sqlite3/configure" --disable-tcl --disable-readline >/dev/null &&
-  make -s sqlite3.c >/dev/null 2>&1)
+with_progress "web deps: SQLite's one-file source" "$work/sqlite.log" \
+  bash -c 'cd "$1" && "$2/sqlite3/configure" --disable-tcl --disable-readline &&
+    make -s sqlite3.c' _ "$work/sqlite" "$src"
 
-echo "web deps: Bullet, SQLite and Dear ImGui" >&2
-emcmake cmake -S cmake/web/deps -B "$work/deps" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DSOURCES="$src" -DSQLITE_AMALGAMATION="$work/sqlite" -DCMAKE_INSTALL_PREFIX="$prefix" \
-  >/dev/null
-cmake --build "$work/deps" -j "$jobs" >/dev/null
+with_progress "web deps: Bullet, SQLite and Dear ImGui, configuring" "$work/deps-configure.log" \
+  emcmake cmake -S cmake/web/deps -B "$work/deps" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DSOURCES="$src" -DSQLITE_AMALGAMATION="$work/sqlite" -DCMAKE_INSTALL_PREFIX="$prefix"
+with_progress "web deps: Bullet, SQLite and Dear ImGui" "$work/deps.log" \
+  cmake --build "$work/deps" -j "$jobs"
 cmake --install "$work/deps" >/dev/null
 
 # SDL2 with its own CMake project: static, no threads (the page has one).
-echo "web deps: SDL2" >&2
-emcmake cmake -S "$src/libsdl2" -B "$work/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+with_progress "web deps: SDL2, configuring" "$work/sdl2-configure.log" \
+  emcmake cmake -S "$src/libsdl2" -B "$work/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_THREADS=OFF -DSDL_TEST=OFF \
-  -DCMAKE_INSTALL_PREFIX="$prefix" >/dev/null
-cmake --build "$work/sdl2" -j "$jobs" >/dev/null
+  -DCMAKE_INSTALL_PREFIX="$prefix"
+with_progress "web deps: SDL2" "$work/sdl2.log" cmake --build "$work/sdl2" -j "$jobs"
 cmake --install "$work/sdl2" >/dev/null
 
 rm -rf "$work"

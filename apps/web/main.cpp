@@ -64,6 +64,8 @@ void Frame(void*) {
     // a slow picture does not slow the level down; the last one is drawn.
     if (game->player == &game->autopilot && game->window->shown()) {
       Engine& engine = game->session->engine();
+      // The screen the drawn frame has (the first frame's undrawn ticks come before any).
+      engine.SetScreenSize(game->window->pixelSize());
       for (int tick = 1; tick < game->autopilotTicks; ++tick) {
         const FrameInput input = game->autopilot.Next(engine, FrameInput{});
         FrameTiming timing;

@@ -8,13 +8,10 @@
 'use strict';
 const assert = require('assert');
 const fs = require('fs');
-const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
-const puppeteer = require('puppeteer-core');
+const { kPhone, launchChromium } = require('./chromium.js');
 const { serve } = require('./serve.js');
 
-const kPhone = { width: 390, height: 844 };
 const kSecond = 1000;
 // Every wait below ends on a change of the game's state; these ceilings only stop a page that
 // never gets there, and are far above what a slow machine (two cores drawing a few frames a
@@ -28,18 +25,6 @@ const kDriveMetres = 12;
 // Game ticks the autopilot plays per drawn frame: its level lasts about 2,000 ticks, which a
 // software renderer drawing five frames a second would take minutes to show one by one.
 const kAutopilotTicks = 10;
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch (e) {
-      // not this one
-    }
-  }
-  throw new Error('no chromium on PATH: install Debian\'s chromium or set CHROMIUM');
-}
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -115,7 +100,6 @@ class Phone {
   }
 
   async waitFor(test, timeoutMs, what) {
-    timeoutMs = timeoutMs || kStateCeiling;
     const end = Date.now() + timeoutMs;
     let last = null;
     while (Date.now() < end) {
@@ -176,6 +160,7 @@ class Phone {
         }
       })();
     }), test.toString());
+    found.catch(() => {});  // a page closed after the ceiling has passed
     let timer;
     const ceiling = new Promise((_, reject) => {
       timer = setTimeout(() => reject(new Error(`timed out waiting for ${what}`)), ceilingMs);
@@ -210,17 +195,8 @@ async function main() {
 
   const server = await serve(pageFolder, 0, '127.0.0.1');
   const url = `http://127.0.0.1:${server.address().port}/`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'motorcade-browser-'));
-  const args = [
-    '--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-    // Sound may start only after a tap, as on a phone.
-    '--autoplay-policy=user-gesture-required',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', `--window-size=${kPhone.width},${kPhone.height}`,
-  ];
-  // Chromium refuses to start as root with its sandbox on; users are not root.
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: findChromium(), args, userDataDir: profile });
+  const chromium = await launchChromium();
+  const { browser } = chromium;
   const figures = {};
   let failures = 0;
   const check = async (name, body) => {
@@ -310,8 +286,9 @@ async function main() {
     // It steps a fixed 1/60 s per tick, as the desktop's counted runs do, several ticks a frame.
     const pilot = await new Phone(browser, url).open(`?autopilot&ticks=${kAutopilotTicks}`);
     // The game step's cost over the first level, from its start to its win.
-    const firstWin = await pilot.pauseWhen((s) => s.menu === 'success', kLevelCeiling,
-      'the autopilot to win level 1');
+    const firstWin = await pilot.pauseWhen((s) => s.menu != null, kLevelCeiling,
+      'the autopilot to finish level 1');
+    assert.strictEqual(firstWin.menu, 'success', 'the autopilot lost level 1');
     await pilot.screenshot(shot('web-menu.png'));
     await pilot.resume();
     const won = await pilot.waitFor((s) => s.level === 1 && s.storeSynced, kStateCeiling,
@@ -346,9 +323,8 @@ async function main() {
       await again.close();
     });
   } finally {
-    await browser.close();
+    await chromium.close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   console.log('figures: ' + JSON.stringify(figures));
   if (failures > 0) {
