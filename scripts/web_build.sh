@@ -6,8 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${1:-$(nproc)}
 bash scripts/web_setup.sh
-bash scripts/web_deps.sh "$jobs" >/dev/null
+deps=$(bash scripts/web_deps.sh "$jobs" | tail -n 1)
 # Emscripten's optimiser at -O1 and above runs on Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
-cmake --preset web >/dev/null
+cmake --preset web -DMOTORCADE_WEB_DEPS="$deps" >/dev/null
 cmake --build --preset web -j "$jobs"
