@@ -5,11 +5,12 @@
 // Each tab holds its own copy of the folder and a copy replaces what IndexedDB holds, so two tabs
 // playing at once would each undo the other's purchases. One tab plays on the store at a time:
 // it holds the Web Lock "motorcade-store" from before it loads the folder until its last copy is
-// written. Another tab opened meanwhile waits before loading anything and says that the game is
-// open elsewhere; "Play here" asks the playing tab (over a BroadcastChannel) to hand over: that
-// tab stops its game, writes its last copy, lets the lock go and says that the game moved, and
-// the new tab then loads the folder with every write of the old one in it. A waiting tab also
-// starts by itself when the playing one is closed.
+// written. Another tab opened meanwhile loads nothing and says that the game is open elsewhere;
+// "Play here" asks the playing tab (over a BroadcastChannel) to hand over and waits for the lock:
+// that tab stops its game, writes its last copy, lets the lock go and says that the game moved,
+// and the new tab then loads the folder with every write of the old one in it. Only a tab that
+// asked waits in the lock's queue, so the lock never goes to a tab nobody chose; of two that ask
+// at once the first plays, and the other offers "Play here" again.
 (function () {
   var kLock = 'motorcade-store';
   // sessionStorage: this tab asked to play here again after its game had moved.
@@ -20,6 +21,8 @@
   var playing = false;  // this tab holds the store (or the browser has no locks to hold)
   var stopped = false;  // the store went to another tab: this one never writes it again
   var releaseLock = null;
+  var queued = null;  // while this tab waits in the lock's queue: its request's AbortController
+  var tabId = Math.random().toString(36).slice(2);
   var channel = typeof BroadcastChannel == 'function' ? new BroadcastChannel(kLock) : null;
   var locks = typeof navigator == 'object' && navigator.locks ? navigator.locks : null;
   Module.motorcadeStoreSyncs = 0;
@@ -35,42 +38,44 @@
     });
   }
 
-  // Waits for the lock: granted when the tab holding it hands over or closes.
-  function waitForLock(start) {
-    requestLock({}, function () {
-      Module.motorcadeElsewhere(null);
-      start();
-    });
+  var begin = null;  // starts the game here (set by whenPlaying)
+  function play() {
+    playing = true;
+    if (channel) channel.postMessage({ playingIn: tabId });
+    begin();
   }
+
+  // "Play here": the playing tab is asked to hand over, and this one waits for the lock.
   function askForHandOver() {
     Module.motorcadeElsewhere('waiting');
-    if (channel) channel.postMessage('hand-over');
+    if (channel) channel.postMessage({ handOverTo: tabId });
+    if (queued) return;
+    queued = new AbortController();
+    requestLock({ signal: queued.signal }, function () {
+      queued = null;
+      Module.motorcadeElsewhere(null);
+      play();
+    }).catch(function (e) {
+      if (e.name !== 'AbortError') console.error('motorcade: cannot wait for the store: ' + e);
+    });
   }
 
   // Calls `start` once this tab may play on the store.
   function whenPlaying(start) {
-    var begin = function () {
-      playing = true;
-      start();
-    };
+    begin = start;
     if (!locks) {
       // No Web Locks (a page served without HTTPS from another machine): play as before.
-      begin();
+      play();
       return;
     }
     if (sessionStorage.getItem(kPlayHere)) {
       sessionStorage.removeItem(kPlayHere);
       askForHandOver();
-      waitForLock(begin);
       return;
     }
     requestLock({ ifAvailable: true }, function (held) {
-      if (held) {
-        begin();
-        return;
-      }
-      Module.motorcadeElsewhere('open', askForHandOver);
-      waitForLock(begin);
+      if (held) play();
+      else Module.motorcadeElsewhere('open', askForHandOver);
     });
   }
 
@@ -102,7 +107,15 @@
   }
   if (channel) {
     channel.onmessage = function (event) {
-      if (event.data === 'hand-over') handOver();
+      var message = event.data || {};
+      if (message.handOverTo && message.handOverTo !== tabId) {
+        handOver();
+      } else if (message.playingIn && message.playingIn !== tabId && queued) {
+        // Another tab that asked first plays now: this one stops waiting and offers again.
+        queued.abort();
+        queued = null;
+        Module.motorcadeElsewhere('open', askForHandOver);
+      }
     };
   }
 

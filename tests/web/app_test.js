@@ -232,7 +232,7 @@ async function main() {
       await tab.waitFor((s) => s.running, 'the convoy to drive offline', 20 * kSecond);
     });
 
-  await check('one tab plays on the store: another waits, takes over, and no purchase is lost or counted twice',
+  await check('one tab plays on the store: the others wait, the one asked takes over, and no purchase is lost or counted twice',
     async ({ browser, url }) => {
       const money = 200;
       await seedStore(browser, url, money);
@@ -242,18 +242,25 @@ async function main() {
       s = await a.buy('guards');
       assert.strictEqual(s.wallet, money - kPrice.guards);
 
+      // Two more tabs wait; the later one is asked to play, ahead of the one that waited longer.
+      const waiter = await Tab.open(browser, url);
       const b = await Tab.open(browser, url);
-      await b.waitForNotice(/open in another tab/i, 'the second tab to say the game is open elsewhere');
-      assert.strictEqual(await b.state(), null, 'the second tab started a game on the first tab\'s store');
+      for (const tab of [waiter, b]) {
+        await tab.waitForNotice(/open in another tab/i, 'a second tab to say the game is open elsewhere');
+        assert.strictEqual(await tab.state(), null, 'a second tab started a game on the first tab\'s store');
+      }
       assert((await a.state()).storePlaying, 'the first tab stopped without being asked');
+      await b.page.bringToFront();
       await b.page.click('#play-here');
       await a.waitForNotice(/moved to another tab/i, 'the first tab to say the game moved');
       s = await b.firstFrame();
-      assert.strictEqual(s.wallet, money - kPrice.guards, 'the second tab lost the first tab\'s purchase');
+      assert.strictEqual(s.wallet, money - kPrice.guards, 'the tab that took over lost the first tab\'s purchase');
       assert.strictEqual(s.store.Up_GuardLevel, 1);
       assert.strictEqual((await a.state()).storePlaying, false);
       s = await b.buy('money');
       assert.strictEqual(s.wallet, money - kPrice.guards - kPrice.money);
+      assert.match(await waiter.notice(), /open in another tab/i);
+      assert.strictEqual(await waiter.state(), null, 'the tab nobody asked started a game');
 
       // The first tab takes the game back, and finds both purchases, each paid once.
       await a.page.bringToFront();
