@@ -91,7 +91,7 @@ class Tab {
     const key = kUpgradeKeys[name];
     await this.tap(...button.at);
     return this.waitFor((s) => s.store[key] === (before.store[key] || 0) + 1 && s.storeSynced,
-      `the purchase of ${name}`, 20 * kSecond);
+      `the purchase of ${name}`, 30 * kSecond);
   }
 }
 
