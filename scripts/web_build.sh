@@ -12,10 +12,10 @@ target=${2:-}
 echo "web: 1/4 setting up (emscripten, chromium, the libraries' sources)" >&2
 bash scripts/web_setup.sh
 echo "web: 2/4 the libraries" >&2
-bash scripts/web_deps.sh "$jobs" >/dev/null
+deps=$(bash scripts/web_deps.sh "$jobs" | tail -n 1)
 # Emscripten's optimiser at -O1 and above runs on Debian's node modules.
 export NODE_PATH=/usr/share/nodejs
 echo "web: 3/4 configuring build/web" >&2
-cmake --preset web >/dev/null
+cmake --preset web -DMOTORCADE_WEB_DEPS="$deps" >/dev/null
 with_progress "web: 4/4 building ${target:-the page and the unit suite}" build/web/build.log \
   cmake --build --preset web -j "$jobs" ${target:+--target "$target"}

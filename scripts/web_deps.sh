@@ -16,11 +16,10 @@ src=$cache/src
 key=$(cat "$src"/{bullet,sqlite3,libsdl2,imgui}.version scripts/web_deps.sh \
   cmake/web/deps/CMakeLists.txt "$(command -v emcc)" | sha256sum | cut -c1-16)
 prefix=$cache/lib/$key
-# The web preset finds the libraries through .cache/web/lib/current.
-link_current() { ln -sfn "$key" "$cache/lib/current"; }
+# No shared "current" link: worktrees on other recipes share this cache, and each build names
+# its own folder (scripts/web_build.sh passes the printed one to the web preset).
 if [[ -f "$prefix/done" ]]; then
   echo "web deps: built already ($key)" >&2
-  link_current
   echo "$prefix"
   exit 0
 fi
@@ -56,5 +55,4 @@ cmake --install "$work/sdl2" >/dev/null
 
 rm -rf "$work"
 touch "$prefix/done"
-link_current
 echo "$prefix"

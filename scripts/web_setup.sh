@@ -15,10 +15,10 @@ source_packages=(bullet sqlite3 libsdl2 imgui)
 if [[ $(id -u) -ne 0 ]]; then sudo=sudo; else sudo=; fi
 
 # The toolchain, the browser, dpkg-source (to unpack source packages), tclsh (SQLite makes its
-# one-file source with it) and the headers the game
-# takes from the machine as they are (nlohmann-json, CLI11, stb).
+# one-file source with it), rsvg-convert (the page's icons from the game's SVG icon) and the
+# headers the game takes from the machine as they are (nlohmann-json, CLI11, stb).
 packages=(emscripten chromium dpkg-dev tcl nodejs npm nlohmann-json3-dev libcli11-dev libstb-dev
-  fonts-dejavu-core)
+  librsvg2-bin fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)

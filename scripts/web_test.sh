@@ -13,3 +13,4 @@ node --test --test-reporter=spec tests/web/serve_test.js
 NODE_PATH=$PWD/.cache/web/npm/node_modules node tests/web/wire_test.js build/web/apps/web
 NODE_PATH=$PWD/.cache/web/npm/node_modules node tests/web/browser_test.js build/web/apps/web "$@"
 NODE_PATH=$PWD/.cache/web/npm/node_modules node tests/web/hud_shapes.js build/web/apps/web "$@"
+NODE_PATH=$PWD/.cache/web/npm/node_modules node tests/web/app_test.js build/web/apps/web

@@ -10,8 +10,11 @@ if(NOT EXISTS "${MOTORCADE_WEB_DEPS}/done")
 endif()
 
 # The game throws and catches (content errors, store errors): exceptions are off by default here.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# WebAssembly's own exception instructions: a call that may throw costs no more than any other,
+# where emscripten's older JavaScript exceptions route every such call through a JavaScript
+# trampoline and back.
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 # Its library has coroutines only as <experimental/coroutine> (engine/core/coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
 

@@ -224,12 +224,15 @@ async function main() {
           canvas: [c.width, c.height],
           scroll: [document.documentElement.scrollWidth, document.documentElement.scrollHeight],
           viewport: document.querySelector('meta[name=viewport]').content,
+          touchAction: getComputedStyle(document.getElementById('canvas')).touchAction,
           title: document.title,
         };
       });
       assert.deepStrictEqual(layout.canvas, [kPhone.width, kPhone.height]);
       assert.deepStrictEqual(layout.scroll, [kPhone.width, kPhone.height]);
-      assert.match(layout.viewport, /user-scalable=no/);
+      assert.match(layout.viewport, /width=device-width/);
+      // The canvas takes every gesture, so a pinch or a double tap on the game never zooms.
+      assert.strictEqual(layout.touchAction, 'none');
       assert.strictEqual(layout.title, 'Motorcade');
       assert.strictEqual(first.level, 0);
       assert.strictEqual(first.running, false, 'the convoy waits for the first tap');

@@ -1,6 +1,6 @@
 // Headless Chromium for the page's tests: found on PATH (or CHROMIUM), started with software
-// WebGL at a phone's portrait size on a fresh profile. Needs puppeteer-core (scripts/web_setup.sh
-// installs it).
+// WebGL (SwiftShader) at a phone's size on a fresh profile (HTTP cache, service workers,
+// IndexedDB of its own). Needs puppeteer-core (scripts/web_setup.sh installs it).
 'use strict';
 const fs = require('fs');
 const os = require('os');
@@ -23,14 +23,14 @@ function findChromium() {
 }
 
 // A browser on a profile of its own; close() also removes the profile.
-async function launchChromium() {
+async function launchChromium({ width, height } = kPhone, extraArgs = []) {
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'motorcade-browser-'));
   const args = [
     '--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
     // Sound may start only after a tap, as on a phone.
     '--autoplay-policy=user-gesture-required',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', `--window-size=${kPhone.width},${kPhone.height}`,
+    '--no-first-run', '--disable-quic', `--window-size=${width},${height}`, ...extraArgs,
   ];
   // Chromium refuses to start as root with its sandbox on; users are not root.
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
@@ -44,4 +44,4 @@ async function launchChromium() {
   };
 }
 
-module.exports = { kPhone, launchChromium };
+module.exports = { kPhone, findChromium, launchChromium };
