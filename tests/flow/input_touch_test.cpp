@@ -41,6 +41,7 @@ class StartProbe : public Component {
 
 constexpr Vec2 kButtonAt{540, 1800};  // a 200 x 100 button near the top of the screen
 constexpr Vec2 kRoadAt{540, 400};     // empty screen over the road
+constexpr Vec2 kHudAt{540, 1500};     // where the HUD widgets of a test lie
 
 FrameInput PressAt(Vec2 at) {
   FrameInput in = Press();
@@ -173,37 +174,36 @@ TEST_F(InputTest, TapsOnTheHudNeverStartTheLevel) {
     rect.size = size;
     return o;
   };
-  constexpr Vec2 kAt{540, 1500};
   struct Case {
     const char* what;
     std::function<GameObject&()> build;
-    Vec2 at = kAt;  // where the taps land
+    Vec2 at = kHudAt;  // where the taps land
   };
   const Case cases[] = {
       {"an upgrade the wallet cannot pay",
        [&]() -> GameObject& {
-         GameObject& o = widget("Greyed", kAt, {200, 100});
+         GameObject& o = widget("Greyed", kHudAt, {200, 100});
          o.AddComponent<Image>();
          o.AddComponent<Button>().interactable = false;
          return o;
        }},
       {"the label on a maxed upgrade",
        [&]() -> GameObject& {
-         GameObject& o = widget("Maxed", kAt, {200, 100});
+         GameObject& o = widget("Maxed", kHudAt, {200, 100});
          o.AddComponent<Image>();
          o.AddComponent<Button>().interactable = false;
-         GameObject& label = widget("Value", kAt, {100, 40});
+         GameObject& label = widget("Value", kHudAt, {100, 40});
          label.transform().SetParent(&o.transform(), false);
          label.AddComponent<Text>().text = "MAX";
          return o;
        }},
       {"the wallet", [&]() -> GameObject& {
-         GameObject& o = widget("Wallet", kAt, {300, 100});
+         GameObject& o = widget("Wallet", kHudAt, {300, 100});
          o.AddComponent<Image>();
          return o;
        }},
       {"a label", [&]() -> GameObject& {
-         GameObject& o = widget("Label", kAt, {300, 100});
+         GameObject& o = widget("Label", kHudAt, {300, 100});
          o.AddComponent<Text>().text = "Level 1";
          return o;
        }},

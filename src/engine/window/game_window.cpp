@@ -176,6 +176,9 @@ FrameTiming GameWindow::Frame(Engine& engine, FrameInputSource& player, FrameTic
     return timing;
   }
   timing.shown = true;
+  // What the player pressed before the first frame was on the screen was not aimed at the game:
+  // taps on a loading or black screen, polled in the first frame or made while it was drawn.
+  if (framesShown_ < 2) input_.DropPresses();
   const double sinceLast = lastFrameAt_ < 0 ? TickClock::kTickSeconds : now - lastFrameAt_;
   lastFrameAt_ = now;
   timing.ticks = ticks.count >= 0 ? ticks.count : clock_.Advance(sinceLast);
@@ -232,6 +235,7 @@ void GameWindow::Draw(Engine& engine, bool capture) {
     }
   }
   SDL_GL_SwapWindow(window_);
+  ++framesShown_;
 }
 
 }  // namespace motorcade

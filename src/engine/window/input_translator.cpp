@@ -149,6 +149,11 @@ void InputTranslator::Handle(const SDL_Event& event) {
   }
 }
 
+void InputTranslator::DropPresses() {
+  frame_.pointerPressed = false;
+  for (TrackedTouch& t : touches_) t.began = false;
+}
+
 FrameInput InputTranslator::TakeFrame() {
   FrameInput frame = std::move(frame_);
   frame_ = {};

@@ -31,6 +31,9 @@ class InputTranslator {
   void Handle(const SDL_Event& event);
   // The input of the frame gathered since the last call; starts gathering the next one.
   FrameInput TakeFrame();
+  // Forgets the presses gathered so far: the pointer and fingers that are down stay held, but
+  // nothing counts as pressed (nor a finger as begun).
+  void DropPresses();
   // Escape was pressed or the window was closed.
   [[nodiscard]] bool quitRequested() const { return quit_; }
 
