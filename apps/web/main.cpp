@@ -41,6 +41,7 @@ struct WebGame {
   FrameInputSource* player = &person;
   PageState state;
   int storeListener = 0;
+  bool loadingHidden = false;
 };
 
 WebGame* game = nullptr;
@@ -53,6 +54,16 @@ void Frame(void*) {
   try {
     const FrameTiming timing = game->window->Frame(game->session->engine(), *game->player, ticks);
     game->state.AfterFrame(game->session->engine(), *game->window, timing);
+    if (timing.stepped && !game->loadingHidden) {
+      // The loading screen goes in the same refresh as the first frame comes, so the screen
+      // never shows it over a running game: a tap made while it showed was taken in the window's
+      // first two frames, which count no presses (GameWindow::Frame).
+      EM_ASM({
+        var loading = document.getElementById('loading');
+        if (loading) loading.style.display = 'none';
+      });
+      game->loadingHidden = true;
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "motorcade: %s\n", e.what());
     emscripten_cancel_main_loop();

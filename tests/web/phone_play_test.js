@@ -164,7 +164,8 @@ async function main() {
     let phone = null;
     await check('taps on the loading screen count for nothing', async () => {
       let taps = 0;
-      phone = await new Phone(browser, url, 3).open(async () => {
+      phone = new Phone(browser, url, 3);
+      await phone.open(async () => {
         try {
           await phone.tap(...kRoad);
           ++taps;
@@ -174,6 +175,7 @@ async function main() {
         await sleep(20);
       });
       figures.loadingScreenTaps = taps;
+      assert(taps > 0, 'no tap reached the loading screen');
       const s = await phone.waitTicks(30);
       assert.strictEqual(s.running, false, `the convoy drives after ${taps} taps on the loading screen`);
       assert(Object.keys(s.upgradeButtons || {}).length === 4, 'the upgrade panel is not shown');
@@ -216,7 +218,13 @@ async function main() {
         delete document.visibilityState;
         document.dispatchEvent(new Event('visibilitychange'));
       });
-      await p.waitFor((st) => st.menu === 'failed' || st.menu === 'success', 180 * kSecond, 'the level to end');
+      const drive = { state: await p.state(), at: Date.now() };
+      const ended = await p.waitFor((st) => st.menu === 'failed' || st.menu === 'success', 180 * kSecond, 'the level to end');
+      if (ended.ticks !== undefined) {
+        const seconds = (Date.now() - drive.at) / kSecond;
+        figures.gameTicksPerSecond = Math.round((ended.ticks - drive.state.ticks) / seconds);
+        figures.drawnFramesPerSecond = Math.round((ended.frames - drive.state.frames) / seconds);
+      }
       const buzzes = await p.page.evaluate(() => window.buzzes);
       await p.close();
       figures.buzzes = buzzes.length;
