@@ -197,17 +197,20 @@ TEST_F(InputTest, TapsOnTheHudNeverStartTheLevel) {
          label.AddComponent<Text>().text = "MAX";
          return o;
        }},
-      {"the wallet", [&]() -> GameObject& {
+      {"the wallet",
+       [&]() -> GameObject& {
          GameObject& o = widget("Wallet", kHudAt, {300, 100});
          o.AddComponent<Image>();
          return o;
        }},
-      {"a label", [&]() -> GameObject& {
+      {"a label",
+       [&]() -> GameObject& {
          GameObject& o = widget("Label", kHudAt, {300, 100});
          o.AddComponent<Text>().text = "Level 1";
          return o;
        }},
-      {"a menu over the whole screen", [&]() -> GameObject& {
+      {"a menu over the whole screen",
+       [&]() -> GameObject& {
          GameObject& o = widget("Menu", {540, 960}, {1080, 1920});
          o.AddComponent<Image>().color = {0, 0, 0, 0.5f};
          return o;

@@ -178,18 +178,20 @@ TEST_P(LongFramesAgainstTheEdge, EveryCarStaysOnTheStreet) {
   EXPECT_LE(widest, kStreetHalf - 0.9f + 1e-3f) << widestCar;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    SlowFrames, LongFramesAgainstTheEdge,
-    ::testing::Values(LongFrameCase{"Tenth4p5Left", 0.1f, 4.5f, -1}, LongFrameCase{"Tenth4p5Right", 0.1f, 4.5f, 1},
-                      LongFrameCase{"Tenth10Left", 0.1f, 10, -1}, LongFrameCase{"Tenth10Right", 0.1f, 10, 1},
-                      LongFrameCase{"Tenth16Left", 0.1f, 16, -1}, LongFrameCase{"Tenth16Right", 0.1f, 16, 1},
-                      LongFrameCase{"Twentieth4p5Left", 0.05f, 4.5f, -1},
-                      LongFrameCase{"Twentieth4p5Right", 0.05f, 4.5f, 1},
-                      LongFrameCase{"Twentieth10Left", 0.05f, 10, -1},
-                      LongFrameCase{"Twentieth10Right", 0.05f, 10, 1},
-                      LongFrameCase{"Twentieth16Left", 0.05f, 16, -1},
-                      LongFrameCase{"Twentieth16Right", 0.05f, 16, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(SlowFrames, LongFramesAgainstTheEdge,
+                         ::testing::Values(LongFrameCase{"Tenth4p5Left", 0.1f, 4.5f, -1},
+                                           LongFrameCase{"Tenth4p5Right", 0.1f, 4.5f, 1},
+                                           LongFrameCase{"Tenth10Left", 0.1f, 10, -1},
+                                           LongFrameCase{"Tenth10Right", 0.1f, 10, 1},
+                                           LongFrameCase{"Tenth16Left", 0.1f, 16, -1},
+                                           LongFrameCase{"Tenth16Right", 0.1f, 16, 1},
+                                           LongFrameCase{"Twentieth4p5Left", 0.05f, 4.5f, -1},
+                                           LongFrameCase{"Twentieth4p5Right", 0.05f, 4.5f, 1},
+                                           LongFrameCase{"Twentieth10Left", 0.05f, 10, -1},
+                                           LongFrameCase{"Twentieth10Right", 0.05f, 10, 1},
+                                           LongFrameCase{"Twentieth16Left", 0.05f, 16, -1},
+                                           LongFrameCase{"Twentieth16Right", 0.05f, 16, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace motorcade::scenario

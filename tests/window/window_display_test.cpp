@@ -85,7 +85,8 @@ class WindowDisplayTest : public ::testing::Test {
 
   // Plays a few frames and keeps the last one.
   const Screenshot& Play(int frames) {
-    for (int i = 0; i < frames; ++i) window_->Frame(engine_, player_, FrameTicks::Fixed(1), i + 1 == frames);
+    for (int i = 0; i < frames; ++i)
+      window_->Frame(engine_, player_, FrameTicks::Fixed(1), i + 1 == frames);
     return window_->lastFrame();
   }
 
@@ -182,7 +183,8 @@ TEST_F(WindowDisplayTest, HiddenWindowPausesTheGameAndTellsTheSocialService) {
   SDL_Window* shown = SDL_GL_GetCurrentWindow();
   ASSERT_NE(shown, nullptr);
   SDL_HideWindow(shown);
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(window_->Frame(engine_, player_, FrameTicks::Fixed(1)).stepped);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(window_->Frame(engine_, player_, FrameTicks::Fixed(1)).stepped);
   EXPECT_FALSE(window_->shown());
   EXPECT_EQ(engine_.time().frameCount(), framesBefore);
   SDL_ShowWindow(shown);

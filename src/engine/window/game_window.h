@@ -104,7 +104,7 @@ class GameWindow {
   InputTranslator input_;
   bool shown_ = true;
   TickClock clock_;
-  int framesShown_ = 0;  // drawn and presented
+  int framesShown_ = 0;      // drawn and presented
   double lastFrameAt_ = -1;  // seconds on the steady clock; below 0 before the first frame
   Screenshot lastFrame_;
   std::string soundProblem_;

@@ -13,7 +13,7 @@ namespace {
 struct RateCase {
   const char* name;
   double hz;
-  double jitter;  // seconds, added and taken away on alternate frames
+  double jitter;             // seconds, added and taken away on alternate frames
   std::vector<int> pattern;  // ticks of the first frames, then repeating
 };
 
@@ -33,15 +33,15 @@ TEST_P(TickClockRates, OneSecondOfFramesIsSixtyTicksInAnEvenPattern) {
   EXPECT_EQ(total, 60);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, TickClockRates,
-    ::testing::Values(RateCase{"Hz30", 30, 0, {2}}, RateCase{"Hz60", 60, 0, {1}},
-                      RateCase{"Hz120", 120, 0, {1, 0}},
-                      // A loop's own timing wobbles around the display's rate.
-                      RateCase{"Hz60Jittery", 60, 0.0004, {1}},
-                      RateCase{"Hz30Jittery", 30, 0.003, {2}},
-                      RateCase{"Hz120Jittery", 120, 0.0004, {1, 0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Screens, TickClockRates,
+                         ::testing::Values(RateCase{"Hz30", 30, 0, {2}},
+                                           RateCase{"Hz60", 60, 0, {1}},
+                                           RateCase{"Hz120", 120, 0, {1, 0}},
+                                           // A loop's own timing wobbles around the display's rate.
+                                           RateCase{"Hz60Jittery", 60, 0.0004, {1}},
+                                           RateCase{"Hz30Jittery", 30, 0.003, {2}},
+                                           RateCase{"Hz120Jittery", 120, 0.0004, {1, 0}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TickClock, OddRatesKeepTheGameAtSixtyTicksASecond) {
   for (const double hz : {50.0, 75.0, 90.0, 144.0}) {
