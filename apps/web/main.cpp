@@ -1,5 +1,6 @@
 // The game in a browser page: the same session and window as the desktop program's `play`, run
-// one frame per display refresh from the browser's main loop, with the store kept in the page's
+// one drawn frame per display refresh from the browser's main loop, the game taking its ticks of
+// 1/60 s from the real time between them, with the store kept in the page's
 // IndexedDB (see persistent_folder.h). The page (shell.html) shows a loading bar until the first
 // frame, and asks the state query (page_state.h) for its test.
 #include <emscripten.h>
@@ -24,9 +25,6 @@
 namespace motorcade {
 namespace {
 
-constexpr float kFixedStep = 1.0f / 60.0f;
-constexpr float kLongestStep = 0.1f;  // a long stall (a hidden tab) steps no more than this
-
 // The autopilot of the headless runner, playing in the page (the page's "?autopilot").
 class AutopilotPlayer final : public FrameInputSource {
  public:
@@ -44,21 +42,17 @@ struct WebGame {
   FrameInputSource* player = &person;
   int autopilotTicks = 1;  // game ticks the autopilot plays per drawn frame
   PageState state;
-  double lastMs = 0;
   int storeListener = 0;
+  bool loadingHidden = false;
 };
 
 WebGame* game = nullptr;
 
 void Frame(void*) {
-  const double now = emscripten_get_now();
-  // The autopilot steps a fixed 1/60 s per frame, as the desktop program's counted runs do, so
-  // that its level plays the same frames as there; a person's game follows the clock.
-  const float dt = game->player == &game->autopilot
-                       ? kFixedStep
-                       : std::clamp(static_cast<float>((now - game->lastMs) / 1000.0),
-                                    1.0f / 240.0f, kLongestStep);
-  game->lastMs = now;
+  // The autopilot takes one tick a drawn frame, as the desktop program's counted runs do, so
+  // that its level plays the same frames as there; a person's game follows the real time.
+  const FrameTicks ticks =
+      game->player == &game->autopilot ? FrameTicks::Fixed(1) : FrameTicks::RealTime();
   try {
     // All but the last of the autopilot's ticks of this frame step the game without drawing, so
     // a slow picture does not slow the level down; the last one is drawn.
@@ -76,8 +70,18 @@ void Frame(void*) {
         game->state.AfterFrame(engine, *game->window, timing);
       }
     }
-    const FrameTiming timing = game->window->Frame(game->session->engine(), *game->player, dt);
+    const FrameTiming timing = game->window->Frame(game->session->engine(), *game->player, ticks);
     game->state.AfterFrame(game->session->engine(), *game->window, timing);
+    if (timing.stepped && !game->loadingHidden) {
+      // The loading screen goes in the same refresh as the first frame comes, so the screen
+      // never shows it over a running game: a tap made while it showed was taken in the window's
+      // first two frames, which count no presses (GameWindow::Frame).
+      EM_ASM({
+        var loading = document.getElementById('loading');
+        if (loading) loading.style.display = 'none';
+      });
+      game->loadingHidden = true;
+    }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "motorcade: %s\n", e.what());
     emscripten_cancel_main_loop();
@@ -152,7 +156,6 @@ int main(int argc, char** argv) {
         e.what());
     return 1;
   }
-  game->lastMs = emscripten_get_now();
   emscripten_set_main_loop_arg(&Frame, nullptr, 0, true);
   return 0;
 }

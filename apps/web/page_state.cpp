@@ -86,7 +86,8 @@ nlohmann::json StoredJson(const StoredValue& value) {
 void PageState::AfterFrame(Engine& engine, const GameWindow&, const FrameTiming& timing) {
   if (!timing.stepped) return;
   ++frames_;
-  stepMs_.push_back(timing.stepSeconds * 1e3);
+  ticks_ += timing.ticks;
+  stepMs_.push_back(timing.stepSeconds * 1e3 / timing.ticks);
   if (stepMs_.size() > kStepWindow) stepMs_.erase(stepMs_.begin());
   const President* president =
       GameManager::instance ? GameManager::instance->president.get() : nullptr;
@@ -104,6 +105,7 @@ std::string PageState::Json(GameSession& session, const GameWindow& window) cons
   Engine& engine = session.engine();
   nlohmann::json out;
   out["frames"] = frames_;
+  out["ticks"] = ticks_;
   std::vector<double> steps = stepMs_;
   std::sort(steps.begin(), steps.end());
   out["stepMs"] = steps.empty() ? 0.0 : steps[steps.size() / 2];

@@ -20,7 +20,8 @@ class PageState {
   [[nodiscard]] std::string Json(GameSession& session, const GameWindow& window) const;
 
  private:
-  int frames_ = 0;
+  int frames_ = 0;  // drawn frames that took a game tick
+  int ticks_ = 0;   // game ticks of 1/60 s so far
   int sceneSerial_ = -1;
   float lastZ_ = 0;
   bool moving_ = false;

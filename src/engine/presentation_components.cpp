@@ -33,8 +33,12 @@ void RegisterPresentationComponents(ComponentRegistry& registry) {
   registry.Add<Text>("Text")
       .Field("text", &Text::text)
       .Field("color", &Text::color)
-      .Field("fontSize", &Text::fontSize);
-  registry.Add<Image>("Image").Field("color", &Image::color).Field("shape", &Image::shape);
+      .Field("fontSize", &Text::fontSize)
+      .Field("raycastTarget", &Text::raycastTarget);
+  registry.Add<Image>("Image")
+      .Field("color", &Image::color)
+      .Field("shape", &Image::shape)
+      .Field("raycastTarget", &Image::raycastTarget);
   registry.Add<Slider>("Slider")
       .Field("minValue", &Slider::min_)
       .Field("maxValue", &Slider::max_)

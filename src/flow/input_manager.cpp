@@ -16,7 +16,8 @@ void InputManager::OnCreate() {
 
 void InputManager::OnFrame() {
   const Input& input = engine().input();
-  if (input.PointerPressed() && !ExtraCanvasManagement::IsUIObject()) {
+  if (input.PointerPressed() && !ExtraCanvasManagement::IsUIObject() &&
+      !ExtraCanvasManagement::IsPressOnUI()) {
     if (isFirstTouch) {
       isFirstTouch = false;
       // The level starts before the flags change, so the start sees the convoy still parked.
@@ -35,6 +36,10 @@ void InputManager::OnFrame() {
 
 bool ExtraCanvasManagement::IsUIObject() {
   return EventSystem::AnySelected();
+}
+
+bool ExtraCanvasManagement::IsPressOnUI() {
+  return EventSystem::PressOnWidget();
 }
 
 }  // namespace motorcade

@@ -5,7 +5,9 @@
 namespace motorcade {
 
 // Turns presses of the primary pointer into the touching and moving flags; its first accepted
-// press of a level starts the level.
+// press of a level starts the level. A press is accepted when no UI object is selected and the
+// press did not land on the HUD: a tap aimed at a panel, a greyed or maxed upgrade, the wallet
+// or a menu never starts the convoy.
 class InputManager : public Component {
  public:
   static inline bool isTouching = false;  // an accepted press has not been released yet
@@ -25,6 +27,8 @@ class ExtraCanvasManagement {
  public:
   // True while the UI event system has a live selected object.
   static bool IsUIObject();
+  // True when this frame's press landed on a HUD widget, whether it can be pressed or not.
+  static bool IsPressOnUI();
 };
 
 }  // namespace motorcade

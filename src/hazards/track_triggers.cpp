@@ -1,5 +1,6 @@
 #include "hazards/track_triggers.h"
 
+#include "effects/knock_buzz.h"
 #include "effects/sound_effects.h"
 #include "engine/physics/collider.h"
 #include "flow/game_manager.h"
@@ -30,8 +31,10 @@ void Crashable::OnCrash(Collider& other) {
   GameObject& object = other.gameObject();
   auto* car = object.GetComponent<Car>();
   if (car == nullptr || car->isCrashed) return;
-  if (object.CompareTag("President") || object.CompareTag("Guard"))
+  if (object.CompareTag("President") || object.CompareTag("Guard")) {
     SoundEffects::Play(SoundEffects::Cue::CrashWall);
+    Buzz(Knock::CrashWall);
+  }
   if (object.CompareTag("President")) {
     // The level fails first, so the result menu and the reports see the moment of the crash;
     // failing also stops the level, which makes every later wall contact a no-op.

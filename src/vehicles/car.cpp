@@ -61,10 +61,10 @@ void Car::PlayCrashParticle() {
   particles->CreateAndPlay(particles->crashSmoke, &gameObject(), at, true);
 }
 
-void Car::StayOutOfSolids() {
+void Car::StayOutOfSolids(Vec3 from) {
   const auto* body = GetComponent<Collider>();
   if (body == nullptr) return;
-  const Vec3 push = body->SolidPushOut();
+  const Vec3 push = body->SolidPushOut(transform().position() - from);
   if (push != Vec3{}) transform().SetPosition(transform().position() + push);
 }
 

@@ -28,8 +28,9 @@ class Car : public Component {
   void PlayCrashParticle();
   // Cars move by their transforms, so the solver never stops them: after each move a car steps
   // back out of the street's solid edges, keeping its movement along them (it slides along a
-  // kerb it drives into, or stops when it drives straight at one).
-  void StayOutOfSolids();
+  // kerb it drives into, or stops when it drives straight at one). `from` is where the car
+  // stood before the move: it leaves an edge by the side it came from, however long the move.
+  void StayOutOfSolids(Vec3 from);
   void PlayPoliceLight();
   void StopPoliceLight();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "effects/knock_buzz.h"
 #include "effects/sound_effects.h"
 #include "engine/animation/clip_player.h"
 #include "engine/core/engine.h"
@@ -83,7 +84,7 @@ void Guard::OnFrame() {
 
   const Vec3 toSlot = slot->transform().position() - car.position();
   car.SetRotation(TurnTowards(car.rotation(), toSlot, kTurnSpeed * dt));
-  StayOutOfSolids();
+  StayOutOfSolids(p);
   if (Distance(car.position(), slot->transform().position()) <= kInPosition) {
     isInGuardPos = true;
     speedNow = gm->convoySpeed;
@@ -118,6 +119,7 @@ void Guard::OnTriggerBegin(Collider& other) {
     isCrashed = true;
     canFollow = false;
     SoundEffects::Play(SoundEffects::Cue::Wreck);
+    Buzz(Knock::GuardWrecked);
     StartSequence(CrashedProtestor());
     if (health) health->HideForever();
     return;

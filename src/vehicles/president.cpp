@@ -1,5 +1,6 @@
 #include "vehicles/president.h"
 
+#include "effects/knock_buzz.h"
 #include "effects/sound_effects.h"
 #include "engine/core/engine.h"
 #include "engine/physics/collider.h"
@@ -39,7 +40,8 @@ void President::OnFrame() {
   }
   isMoving = true;
   const float dt = engine().time().deltaTime();
-  transform().SetPosition(transform().position() + transform().forward() * gm->convoySpeed * dt);
+  const Vec3 from = transform().position();
+  transform().SetPosition(from + transform().forward() * gm->convoySpeed * dt);
 
   if (InputManager::IsTouching()) {
     const Input& input = engine().input();
@@ -52,7 +54,7 @@ void President::OnFrame() {
     const Vec3 e = transform().eulerAngles();
     transform().SetEulerAngles({e.x, GameManager::ClampAngle(e.y, -kMaxHeading, kMaxHeading), e.z});
   }
-  StayOutOfSolids();
+  StayOutOfSolids(from);
 
   if (gm->listGuards.empty() && !achievementOne) {
     if (UIManager* ui = UIManager::instance.get()) ui->ShowAchievement(ui->watchOut);
@@ -65,6 +67,7 @@ void President::OnTriggerBegin(Collider& other) {
   if (hit.CompareTag("Protestor") && isMoving) {
     ++crashCount;
     SetHealth();
+    Buzz(Knock::PresidentHit);
     if (crashCount == maxCrash) {
       // The protestor that wrecks the car stays standing.
       Wreck();
@@ -79,6 +82,7 @@ void President::OnTriggerBegin(Collider& other) {
     if (guard == nullptr || !guard->isCrashed) return;
     ++crashCount;
     SetHealth();
+    Buzz(Knock::PresidentHit);
     if (crashCount == maxCrash) Wreck();
   }
 }

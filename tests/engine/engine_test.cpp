@@ -171,3 +171,20 @@ TEST(Input, FrameInputIsVisibleToComponentsAndMouseXIsTheOnlyAxis) {
 
 }  // namespace
 }  // namespace motorcade
+
+namespace motorcade {
+namespace {
+
+// Knocks that pile up in one frame buzz once, as long as the longest of them.
+TEST(Haptics, TheLongestBuzzOfAFrameIsTakenOnce) {
+  Haptics haptics;
+  EXPECT_EQ(haptics.TakeBuzz(), 0);
+  haptics.Buzz(40);
+  haptics.Buzz(90);
+  haptics.Buzz(60);
+  EXPECT_EQ(haptics.TakeBuzz(), 90);
+  EXPECT_EQ(haptics.TakeBuzz(), 0);
+}
+
+}  // namespace
+}  // namespace motorcade

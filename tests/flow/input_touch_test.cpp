@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "hud/ui_manager.h"
 #include "support/test_world.h"
 #include "vehicles/convoy_scene.h"
@@ -36,6 +41,7 @@ class StartProbe : public Component {
 
 constexpr Vec2 kButtonAt{540, 1800};  // a 200 x 100 button near the top of the screen
 constexpr Vec2 kRoadAt{540, 400};     // empty screen over the road
+constexpr Vec2 kHudAt{540, 1500};     // where the HUD widgets of a test lie
 
 FrameInput PressAt(Vec2 at) {
   FrameInput in = Press();
@@ -155,6 +161,81 @@ TEST_F(InputTest, AReleaseInTheFrameOfARefusedPressStillCounts) {
   EXPECT_FALSE(InputManager::IsTouching());
   EXPECT_TRUE(InputManager::IsMoving());
   EXPECT_FALSE(level.input->isFirstTouch);
+}
+
+// A tap lands where it is aimed: on any HUD widget, pressable or not, it never starts the
+// level, however often it comes; a graphic authored to let presses through does not hold it.
+TEST_F(InputTest, TapsOnTheHudNeverStartTheLevel) {
+  Scene& scene = world().scene();
+  auto widget = [&](const char* name, Vec2 at, Vec2 size) -> GameObject& {
+    GameObject& o = scene.CreateObject(name);
+    auto& rect = o.AddComponent<RectTransform>();
+    rect.anchoredPosition = at - Vec2{540, 960};
+    rect.size = size;
+    return o;
+  };
+  struct Case {
+    const char* what;
+    std::function<GameObject&()> build;
+    Vec2 at = kHudAt;  // where the taps land
+  };
+  const Case cases[] = {
+      {"an upgrade the wallet cannot pay",
+       [&]() -> GameObject& {
+         GameObject& o = widget("Greyed", kHudAt, {200, 100});
+         o.AddComponent<Image>();
+         o.AddComponent<Button>().interactable = false;
+         return o;
+       }},
+      {"the label on a maxed upgrade",
+       [&]() -> GameObject& {
+         GameObject& o = widget("Maxed", kHudAt, {200, 100});
+         o.AddComponent<Image>();
+         o.AddComponent<Button>().interactable = false;
+         GameObject& label = widget("Value", kHudAt, {100, 40});
+         label.transform().SetParent(&o.transform(), false);
+         label.AddComponent<Text>().text = "MAX";
+         return o;
+       }},
+      {"the wallet",
+       [&]() -> GameObject& {
+         GameObject& o = widget("Wallet", kHudAt, {300, 100});
+         o.AddComponent<Image>();
+         return o;
+       }},
+      {"a label",
+       [&]() -> GameObject& {
+         GameObject& o = widget("Label", kHudAt, {300, 100});
+         o.AddComponent<Text>().text = "Level 1";
+         return o;
+       }},
+      {"a menu over the whole screen",
+       [&]() -> GameObject& {
+         GameObject& o = widget("Menu", {540, 960}, {1080, 1920});
+         o.AddComponent<Image>().color = {0, 0, 0, 0.5f};
+         return o;
+       },
+       kRoadAt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameObject& o = c.build();
+    for (int tap = 0; tap < 20; ++tap) {
+      world().Step(PressAt(c.at));
+      world().Step(Release());
+    }
+    EXPECT_TRUE(level.input->isFirstTouch);
+    EXPECT_FALSE(InputManager::IsMoving());
+    EXPECT_TRUE(level.probe->seen.empty());
+    scene.Destroy(o);
+    world().Step();
+  }
+  // A hint drawn over the road lets the press through to the game.
+  GameObject& hint = widget("Hint", kRoadAt, {700, 100});
+  hint.AddComponent<Image>().raycastTarget = false;
+  world().Step(PressAt(kRoadAt));
+  EXPECT_FALSE(level.input->isFirstTouch);
+  EXPECT_TRUE(InputManager::IsMoving());
 }
 
 TEST_F(InputTest, TheNextLevelsInputStartsParkedWithItsOwnFirstTouch) {

@@ -118,6 +118,7 @@ TEST_F(TrackTriggersTest, CrashWallWrecksThePresidentOnce) {
   w.Step();
   w.president->crashCount = 1;
   Touch(w.president->gameObject(), wall);
+  EXPECT_GT(w.engine().haptics().TakeBuzz(), 0) << "a crash wall buzzes";
   EXPECT_TRUE(w.president->isCrashed);
   EXPECT_EQ(w.president->crashCount, 4) << "the count jumps to maxCrash";
   EXPECT_TRUE(w.hub->levelFailed);
@@ -126,6 +127,7 @@ TEST_F(TrackTriggersTest, CrashWallWrecksThePresidentOnce) {
   w.president->maxCrash = 9;
   Touch(w.president->gameObject(), second);
   EXPECT_EQ(w.president->crashCount, 4) << "a wrecked car is left alone";
+  EXPECT_EQ(w.engine().haptics().TakeBuzz(), 0);
 }
 
 TEST_F(TrackTriggersTest, CrashWallStopsAGuardThatStaysListed) {

@@ -125,3 +125,73 @@ INSTANTIATE_TEST_SUITE_P(OwnInputs, PressSteerReleaseLevels,
 
 }  // namespace
 }  // namespace motorcade::scenario
+
+namespace motorcade::scenario {
+namespace {
+
+struct LongFrameCase {
+  const char* name;
+  float frameSeconds;
+  float convoySpeed;  // units per second: a guard slowed by a hit to the top speed upgrade
+  float steer;        // "Mouse X" while held: far past the heading limit in one frame
+};
+
+// Slow frames take long steps: a guard closes on its slot (which swings outside the street when
+// the president drives along an edge) in one or two steps, and a car held against an edge moves
+// more than a car's height into it in one. The edges still hold every car.
+class LongFramesAgainstTheEdge : public ::testing::TestWithParam<LongFrameCase> {};
+
+TEST_P(LongFramesAgainstTheEdge, EveryCarStaysOnTheStreet) {
+  const LongFrameCase& c = GetParam();
+  TempDir data;
+  SessionOptions so;
+  so.contentDir = ContentDir();
+  so.dataDir = data.path();
+  GameSession session(so);
+  Engine& engine = session.engine();
+  session.Start(0);
+  engine.Step(c.frameSeconds, {});
+  ASSERT_NE(GameManager::instance.get(), nullptr);
+  GameManager::instance->convoySpeed = c.convoySpeed;
+  const Vec2 middle{540, 864};
+  FrameInput press;
+  press.pointerPressed = press.pointerHeld = true;
+  press.pointerPosition = middle;
+  engine.Step(c.frameSeconds, press);
+  FrameInput held;
+  held.pointerHeld = true;
+  held.pointerPosition = middle;
+  held.mouseX = c.steer;
+  float widest = 0;
+  std::string widestCar;
+  for (float t = 0; t < 12; t += c.frameSeconds) {
+    engine.Step(c.frameSeconds, held);
+    for (Car* car : engine.scene().FindObjectsOfType<Car>()) {
+      const float x = std::abs(car->transform().position().x);
+      if (x > widest) {
+        widest = x;
+        widestCar = car->gameObject().name();
+      }
+    }
+  }
+  // A car's centre stays at least half its width inside the edges (touching them at most).
+  EXPECT_LE(widest, kStreetHalf - 0.9f + 1e-3f) << widestCar;
+}
+
+INSTANTIATE_TEST_SUITE_P(SlowFrames, LongFramesAgainstTheEdge,
+                         ::testing::Values(LongFrameCase{"Tenth4p5Left", 0.1f, 4.5f, -1},
+                                           LongFrameCase{"Tenth4p5Right", 0.1f, 4.5f, 1},
+                                           LongFrameCase{"Tenth10Left", 0.1f, 10, -1},
+                                           LongFrameCase{"Tenth10Right", 0.1f, 10, 1},
+                                           LongFrameCase{"Tenth16Left", 0.1f, 16, -1},
+                                           LongFrameCase{"Tenth16Right", 0.1f, 16, 1},
+                                           LongFrameCase{"Twentieth4p5Left", 0.05f, 4.5f, -1},
+                                           LongFrameCase{"Twentieth4p5Right", 0.05f, 4.5f, 1},
+                                           LongFrameCase{"Twentieth10Left", 0.05f, 10, -1},
+                                           LongFrameCase{"Twentieth10Right", 0.05f, 10, 1},
+                                           LongFrameCase{"Twentieth16Left", 0.05f, 16, -1},
+                                           LongFrameCase{"Twentieth16Right", 0.05f, 16, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace motorcade::scenario

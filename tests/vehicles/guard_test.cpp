@@ -198,6 +198,7 @@ TEST_F(GuardContact, AHitThatDoesNotWreckHalvesTheSpeedAndKnocksTheProtestorDown
   c.guard->speedNow = 10;
   Hit(*c.protestor);
   EXPECT_NEAR(c.guard->speedNow, 5.1f, 1e-5);  // halved, then the first recovery step
+  EXPECT_EQ(world().engine().haptics().TakeBuzz(), 0) << "a guard's hit is not felt, its wreck is";
   world().Step();
   EXPECT_NEAR(c.guard->speedNow, 5.2f, 1e-5);
   EXPECT_FALSE(c.runner->canFollow);
@@ -221,6 +222,7 @@ TEST_F(GuardContact, TheWreckingHitHandsTheSlotBackAndLeavesTheProtestorStanding
   c.runner->canFollow = true;
   Hit(*c.protestor);
 
+  EXPECT_GT(world().engine().haptics().TakeBuzz(), 0);
   EXPECT_TRUE(c.guard->isCrashed);
   EXPECT_FALSE(c.guard->canFollow);
   EXPECT_TRUE(c.runner->canFollow);

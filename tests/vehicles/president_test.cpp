@@ -106,10 +106,12 @@ TEST(PresidentHits, ProtestorsCostHitsOnlyWhileDrivingAndTheEqualHitWrecksIt) {
 
   EngineHooks::TriggerBegin(p, protestor);  // parked: no cost
   EXPECT_EQ(p.crashCount, 0);
+  EXPECT_EQ(world.engine().haptics().TakeBuzz(), 0);
 
   world.Step(Press());
   EngineHooks::TriggerBegin(p, protestor);
   EXPECT_EQ(p.crashCount, 1);
+  EXPECT_GT(world.engine().haptics().TakeBuzz(), 0) << "every hit on the president buzzes";
   EXPECT_NEAR(BarSlider(p).value(), 2.0f / 3, 1e-6);
   EXPECT_FALSE(runner.canFollow);  // knocked down
 
@@ -142,11 +144,13 @@ TEST(PresidentHits, OnlyWreckedGuardsCostHitsAndPassingMaxCrashWrecksNothing) {
   world.Step(Press());
   EngineHooks::TriggerBegin(p, guardContact);
   EXPECT_EQ(p.crashCount, 0);
+  EXPECT_EQ(world.engine().haptics().TakeBuzz(), 0);
 
   guard.isCrashed = true;
   p.crashCount = 3;  // already past maxCrash: the test is for equality
   EngineHooks::TriggerBegin(p, guardContact);
   EXPECT_EQ(p.crashCount, 4);
+  EXPECT_GT(world.engine().haptics().TakeBuzz(), 0);
   EXPECT_FALSE(p.isCrashed);
   EXPECT_FALSE(level.gm->levelFailed);
   EXPECT_EQ(BarSlider(p).value(), 0);

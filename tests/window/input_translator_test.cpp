@@ -7,6 +7,7 @@ namespace motorcade {
 namespace {
 
 // A window of 400 x 300 mouse units drawn at 800 x 600 pixels, as on a high-density display.
+// Drags count as shares of its width, 540 drag units across.
 class InputTranslatorTest : public ::testing::Test {
  protected:
   void SetUp() override { input_.SetSizes({400, 300}, {800, 600}); }
@@ -62,8 +63,8 @@ TEST_F(InputTranslatorTest, MousePressDragAndReleaseInPixelsFromTheBottomLeft) {
   f = input_.TakeFrame();
   EXPECT_FALSE(f.pointerPressed);
   EXPECT_TRUE(f.pointerHeld);
-  // 30 mouse units are 60 pixels of horizontal movement.
-  EXPECT_FLOAT_EQ(f.mouseX, 60 * InputTranslator::kMouseAxisPerPixel);
+  // 30 mouse units are 60 pixels, but a share of 30 / 400 of the width, whatever the density.
+  EXPECT_FLOAT_EQ(f.mouseX, 30.0f / 400 * 540 * InputTranslator::kMouseAxisPerDragUnit);
   EXPECT_EQ(f.pointerPosition, (Vec2{260, 500}));
 
   f = input_.TakeFrame();  // no movement, still held
@@ -91,13 +92,14 @@ TEST_F(InputTranslatorTest, TouchCountsOnceAsATouchAndAsThePrimaryPointer) {
   EXPECT_TRUE(f.pointerPressed);
   EXPECT_FLOAT_EQ(f.mouseX, 0);
 
-  // Normalised movement becomes pixels; SDL's downward dy is negative in screen pixels.
+  // Normalised movement becomes shares of the width (a tenth of the height is 60 of the 800
+  // pixels across); SDL's downward dy is negative on the screen.
   Finger(SDL_FINGERMOTION, 77, 0.3f, 0.4f, 0.05f, -0.1f);
   f = input_.TakeFrame();
   ASSERT_EQ(f.touches.size(), 1u);
   EXPECT_EQ(f.touches[0].phase, TouchPhase::Moved);
-  EXPECT_FLOAT_EQ(f.touches[0].deltaPosition.x, 40);
-  EXPECT_FLOAT_EQ(f.touches[0].deltaPosition.y, 60);
+  EXPECT_FLOAT_EQ(f.touches[0].deltaPosition.x, 0.05f * 540);
+  EXPECT_FLOAT_EQ(f.touches[0].deltaPosition.y, 60.0f / 800 * 540);
   EXPECT_TRUE(f.pointerHeld);
 
   f = input_.TakeFrame();
@@ -111,6 +113,46 @@ TEST_F(InputTranslatorTest, TouchCountsOnceAsATouchAndAsThePrimaryPointer) {
   EXPECT_EQ(f.touches[0].phase, TouchPhase::Ended);
   EXPECT_TRUE(f.pointerReleased);
   EXPECT_TRUE(input_.TakeFrame().touches.empty());
+}
+
+// The same drag across the same share of the screen steers the same on every screen: a tenth of
+// the width is 54 drag units, which at the default 540 x 960 window is 54 pixels, as it always was.
+TEST(InputTranslatorDrag, ATenthOfTheWidthIsTheSameDragOnEveryScreenAndDensity) {
+  struct Screen {
+    const char* what;
+    Vec2 window;  // SDL's mouse units (points)
+    Vec2 pixels;
+  };
+  const Screen screens[] = {{"default window", {540, 960}, {540, 960}},
+                            {"phone at density 3", {390, 844}, {1170, 2532}},
+                            {"phone at density 1", {390, 844}, {390, 844}},
+                            {"landscape desktop", {1280, 720}, {1280, 720}},
+                            {"tablet at density 2", {800, 1280}, {1600, 2560}}};
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.what);
+    InputTranslator input;
+    input.SetSizes(screen.window, screen.pixels);
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.5f;
+    input.Handle(e);
+    input.TakeFrame();
+    e.type = SDL_FINGERMOTION;
+    e.tfinger.x = 0.6f;
+    e.tfinger.dx = 0.1f;
+    input.Handle(e);
+    const FrameInput touched = input.TakeFrame();
+    ASSERT_EQ(touched.touches.size(), 1u);
+    EXPECT_NEAR(touched.touches[0].deltaPosition.x, 54, 1e-3f);
+
+    SDL_Event m{};
+    m.type = SDL_MOUSEMOTION;
+    m.motion.xrel = static_cast<Sint32>(screen.window.x / 10);
+    input.Handle(m);
+    EXPECT_NEAR(input.TakeFrame().mouseX, 54 * InputTranslator::kMouseAxisPerDragUnit, 0.02f);
+  }
 }
 
 TEST_F(InputTranslatorTest, QuickTapBeginsInItsFrameAndEndsInTheNext) {

@@ -41,7 +41,6 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr int kFrames = 300;
 constexpr int kFramesToMove = 30;  // between the two pictures of the drive
-constexpr float kStep = 1.0f / 60;
 
 struct Hsv {
   float h = 0;  // degrees, 0 when grey
@@ -166,7 +165,7 @@ class LevelScreenshotTest : public ::testing::Test {
     PressWatcher pilot;
     int pressedAt = -1;
     for (int frame = 0; frame < kFrames; ++frame) {
-      window_->Frame(engine, pilot, kStep, frame + 1 == kFrames);
+      window_->Frame(engine, pilot, FrameTicks::Fixed(1), frame + 1 == kFrames);
       if (pilot.pressedNow && pressedAt < 0) {
         pressedAt = frame;
         afterPress_ = Capture();

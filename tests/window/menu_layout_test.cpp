@@ -60,7 +60,7 @@ TEST_P(MenuLayoutTest, FailureMenuCoversTheScreenAndItsButtonStaysOnIt) {
   Engine& engine = session.engine();
   WindowPlayer player;
 
-  window.Frame(engine, player, 1.0f / 60, true);
+  window.Frame(engine, player, FrameTicks::Fixed(1), true);
   const Screenshot before = window.lastFrame();
   const Vec2 screen = window.pixelSize();
   ASSERT_EQ(screen, (Vec2{static_cast<float>(shape.width), static_cast<float>(shape.height)}));

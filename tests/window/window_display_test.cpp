@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/core/engine.h"
 #include "engine/render/camera.h"
@@ -84,7 +85,8 @@ class WindowDisplayTest : public ::testing::Test {
 
   // Plays a few frames and keeps the last one.
   const Screenshot& Play(int frames) {
-    for (int i = 0; i < frames; ++i) window_->Frame(engine_, player_, 1.0f / 60, i + 1 == frames);
+    for (int i = 0; i < frames; ++i)
+      window_->Frame(engine_, player_, FrameTicks::Fixed(1), i + 1 == frames);
     return window_->lastFrame();
   }
 
@@ -181,17 +183,89 @@ TEST_F(WindowDisplayTest, HiddenWindowPausesTheGameAndTellsTheSocialService) {
   SDL_Window* shown = SDL_GL_GetCurrentWindow();
   ASSERT_NE(shown, nullptr);
   SDL_HideWindow(shown);
-  for (int i = 0; i < 3; ++i) EXPECT_FALSE(window_->Frame(engine_, player_, 1.0f / 60).stepped);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_FALSE(window_->Frame(engine_, player_, FrameTicks::Fixed(1)).stepped);
   EXPECT_FALSE(window_->shown());
   EXPECT_EQ(engine_.time().frameCount(), framesBefore);
   SDL_ShowWindow(shown);
-  EXPECT_TRUE(window_->Frame(engine_, player_, 1.0f / 60).stepped);
+  EXPECT_TRUE(window_->Frame(engine_, player_, FrameTicks::Fixed(1)).stepped);
   EXPECT_EQ(engine_.time().frameCount(), framesBefore + 1);
 
   std::vector<bool> told;
   for (const SdkCall& call : social_->calls)
     if (call.op == "visibility") told.push_back(call.flag);
   EXPECT_EQ(told, (std::vector<bool>{false, true}));
+}
+
+// What the window hands the game, tick by tick.
+class RecordingPlayer final : public FrameInputSource {
+ public:
+  FrameInput Next(Engine&, const FrameInput& window) override {
+    seen.push_back(window);
+    return window;
+  }
+  std::vector<FrameInput> seen;
+};
+
+void PushMouse(Uint32 type, int xrel = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.x = 100;
+  e.button.y = 100;
+  if (type == SDL_MOUSEMOTION) {
+    e.motion.x = 100 + xrel;
+    e.motion.y = 100;
+    e.motion.xrel = xrel;
+  }
+  SDL_PushEvent(&e);
+}
+
+// A press made before the first frame was on the screen (a tap on a loading or black screen)
+// counts for nothing; from then on presses reach the game.
+TEST_F(WindowDisplayTest, PressesBeforeTheFirstFrameIsShownCountForNothing) {
+  RecordingPlayer player;
+  PushMouse(SDL_MOUSEBUTTONDOWN);
+  window_->Frame(engine_, player, FrameTicks::Fixed(1));
+  PushMouse(SDL_MOUSEBUTTONUP);
+  PushMouse(SDL_MOUSEBUTTONDOWN);  // polled as the first frame has just been drawn
+  window_->Frame(engine_, player, FrameTicks::Fixed(1));
+  ASSERT_EQ(player.seen.size(), 2u);
+  EXPECT_FALSE(player.seen[0].pointerPressed);
+  EXPECT_FALSE(player.seen[1].pointerPressed);
+  EXPECT_TRUE(player.seen[1].pointerHeld) << "the button is down all the same";
+  PushMouse(SDL_MOUSEBUTTONUP);
+  PushMouse(SDL_MOUSEBUTTONDOWN);
+  window_->Frame(engine_, player, FrameTicks::Fixed(1));
+  EXPECT_TRUE(player.seen.back().pointerPressed);
+}
+
+// A frame of several ticks gives its input to the first; one of none keeps it for the next tick.
+TEST_F(WindowDisplayTest, AFramesInputGoesToItsFirstTickAndWaitsWhenItHasNone) {
+  RecordingPlayer player;
+  Play(2);
+  PushMouse(SDL_MOUSEBUTTONDOWN);
+  PushMouse(SDL_MOUSEMOTION, 20);
+  const uint64_t before = engine_.time().frameCount();
+  EXPECT_EQ(window_->Frame(engine_, player, FrameTicks::Fixed(3)).ticks, 3);
+  EXPECT_EQ(engine_.time().frameCount(), before + 3);
+  EXPECT_FLOAT_EQ(engine_.time().deltaTime(), 1.0f / 60);
+  ASSERT_EQ(player.seen.size(), 3u);
+  EXPECT_TRUE(player.seen[0].pointerPressed);
+  EXPECT_GT(player.seen[0].mouseX, 0);
+  for (int tick = 1; tick < 3; ++tick) {
+    EXPECT_FALSE(player.seen[tick].pointerPressed) << tick;
+    EXPECT_TRUE(player.seen[tick].pointerHeld) << tick;
+    EXPECT_EQ(player.seen[tick].mouseX, 0) << tick;
+  }
+  PushMouse(SDL_MOUSEBUTTONUP);
+  const FrameTiming idle = window_->Frame(engine_, player, FrameTicks::Fixed(0));
+  EXPECT_TRUE(idle.shown);
+  EXPECT_FALSE(idle.stepped);
+  EXPECT_EQ(player.seen.size(), 3u);
+  window_->Frame(engine_, player, FrameTicks::Fixed(1));
+  ASSERT_EQ(player.seen.size(), 4u);
+  EXPECT_TRUE(player.seen[3].pointerReleased) << "the release waited for the next tick";
 }
 
 // The program end to end on the first level of the shipped content (`play` refuses content

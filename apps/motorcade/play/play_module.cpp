@@ -1,7 +1,6 @@
 // The window module of the program: `motorcade play` loads it, so that headless commands never
 // load the window, sound and drawing libraries (a third of the program's start-up time).
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <iostream>
@@ -121,24 +120,18 @@ int Play(const PlayOptions& options) {
   LightsOnAtStart lightsOn(chosen);
   FrameInputSource& player = options.lights ? lightsOn : chosen;
 
-  // Counted runs step a fixed 1/60 s, so the same options give the same frames; a person's
-  // run follows the clock, with long stalls cut to a tenth of a second.
-  constexpr float kFixedStep = 1.0f / 60.0f;
-  constexpr float kLongestStep = 0.1f;
+  // A counted run draws its frames one game tick apart, whatever the time they take, so the same
+  // options give the same frames: `--frames N` is N drawn frames and N ticks, N / 60 s of game.
+  // A person's run takes its ticks from the real time (TickClock).
+  const FrameTicks ticks = counted ? FrameTicks::Fixed(1) : FrameTicks::RealTime();
   std::vector<double> frameTimes;
   std::vector<double> stepTimes;
   double stepTotal = 0;
   double frameTotal = 0;
-  auto last = std::chrono::steady_clock::now();
   int played = 0;
   while (!window.quitRequested() && (!counted || played < options.frames)) {
-    const auto now = std::chrono::steady_clock::now();
-    float dt = counted ? kFixedStep
-                       : std::min(std::chrono::duration<float>(now - last).count(), kLongestStep);
-    last = now;
-    if (!counted && dt <= 0) dt = kFixedStep;
     const bool lastFrame = counted && played + 1 == options.frames;
-    const FrameTiming timing = window.Frame(engine, player, dt, lastFrame);
+    const FrameTiming timing = window.Frame(engine, player, ticks, lastFrame);
     if (!timing.stepped) continue;
     ++played;
     frameTimes.push_back(timing.frameSeconds);

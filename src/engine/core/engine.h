@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/core/debug_log.h"
+#include "engine/core/haptics.h"
 #include "engine/core/input.h"
 #include "engine/core/random.h"
 #include "engine/core/scene_list.h"
@@ -43,6 +44,7 @@ class Engine {
   [[nodiscard]] const Time& time() const { return time_; }
   [[nodiscard]] Random& random() { return random_; }
   [[nodiscard]] DebugLog& log() { return log_; }
+  [[nodiscard]] Haptics& haptics() { return haptics_; }
   [[nodiscard]] const Input& input() const { return input_; }
   [[nodiscard]] const EngineConfig& config() const { return config_; }
   [[nodiscard]] Vec2 screenSize() const { return config_.screenSize; }
@@ -82,6 +84,7 @@ class Engine {
   Time time_;
   Random random_;
   DebugLog log_;
+  Haptics haptics_;
   Input input_;
   std::unique_ptr<KeyValueStore> store_;
   std::unique_ptr<AnalyticsSdk> analytics_;

@@ -14,7 +14,7 @@ struct Touch {
   int fingerId = 0;
   TouchPhase phase = TouchPhase::Began;
   Vec2 position;       // screen pixels, origin bottom left
-  Vec2 deltaPosition;  // pixels moved since the previous frame
+  Vec2 deltaPosition;  // moved since the previous frame, in drag units (InputTranslator)
 };
 
 enum class Key { F, Escape, Space, Return };

@@ -27,8 +27,8 @@ Rigidbody* Collider::attachedRigidbody() const {
   return nullptr;
 }
 
-Vec3 Collider::SolidPushOut() const {
-  return world_ != nullptr ? world_->SolidPushOut(*this) : Vec3{};
+Vec3 Collider::SolidPushOut(Vec3 moved) const {
+  return world_ != nullptr ? world_->SolidPushOut(*this, moved) : Vec3{};
 }
 
 void Collider::OnCreate() {

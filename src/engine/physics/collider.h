@@ -45,11 +45,14 @@ class alignas(kCacheLine) Collider : public Component {
   // The shortest move along world x and z that takes this collider, placed at its object's
   // transform as it stands now, out of every solid collider without a rigid body (a wall, a
   // kerb, a building) on a layer its object meets, as those stood at the last physics step.
-  // Zero when it touches none; a solid it would clear sooner by rising or sinking (the ground
-  // under it, even with the collider tipped into it) holds it only up or down, so not here. A body the
-  // solver does not push (a car moved by its transform) stays out of the solid world by adding this
-  // to its position after each move.
-  [[nodiscard]] Vec3 SolidPushOut() const;
+  // Zero when it touches none; a solid wholly under or over the collider's middle that it would
+  // clear sooner by rising or sinking (the ground under it, even with the collider tipped into
+  // it) holds it only up or down, so not here. `moved` is the move its object made since it last
+  // stood clear (the frame's move): the way out of a solid it entered is then back through the
+  // face it came in by, however far the move went in. A body the solver does not push (a car
+  // moved by its transform) stays out of the solid world by adding this to its position after
+  // each move.
+  [[nodiscard]] Vec3 SolidPushOut(Vec3 moved = {}) const;
   // Order of creation within the scene's physics world; contacts are delivered in this order.
   [[nodiscard]] uint64_t creationId() const { return creationId_; }
 

@@ -37,7 +37,7 @@ std::size_t PhysicsWorld::awakeBodyCount() const {
       }));
 }
 
-Vec3 PhysicsWorld::SolidPushOut(const Collider& collider) const {
+Vec3 PhysicsWorld::SolidPushOut(const Collider& collider, Vec3 moved) const {
   // A car against a kerb and perhaps a wall end: a few passes settle it.
   constexpr int kPasses = 4;
   const Transform& t = collider.transform();
@@ -56,7 +56,7 @@ Vec3 PhysicsWorld::SolidPushOut(const Collider& collider) const {
           e->body != nullptr) {
         continue;
       }
-      push = physics_detail::HorizontalPushOut(mover, impl_->shapes[slot]);
+      push = physics_detail::HorizontalPushOut(mover, impl_->shapes[slot], moved + total);
       if (push != Vec3{}) break;
     }
     if (push == Vec3{}) break;

@@ -34,7 +34,7 @@ class PhysicsWorld : public SceneSystem {
   // when it is hit, or when code moves it, sets its velocity or pushes it.
   [[nodiscard]] std::size_t awakeBodyCount() const;
   // See Collider::SolidPushOut.
-  [[nodiscard]] Vec3 SolidPushOut(const Collider& collider) const;
+  [[nodiscard]] Vec3 SolidPushOut(const Collider& collider, Vec3 moved = {}) const;
   static constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};  // units per second squared
 
  private:

@@ -234,7 +234,7 @@ float Reach(const PosedShape& box, Vec3 n) {
 
 }  // namespace
 
-Vec3 HorizontalPushOut(const PosedShape& mover, const PosedShape& solid) {
+Vec3 HorizontalPushOut(const PosedShape& mover, const PosedShape& solid, Vec3 moved) {
   const PosedShape a = AsBox(mover);
   const PosedShape b = AsBox(solid);
   const Aabb boundsA = a.Bounds();
@@ -242,10 +242,16 @@ Vec3 HorizontalPushOut(const PosedShape& mover, const PosedShape& solid) {
   // How far the mover would have to rise or sink to clear the solid.
   const float rise = std::min(boundsB.max.y - boundsA.min.y, boundsA.max.y - boundsB.min.y);
   if (rise <= 0) return {};
+  // A solid that reaches the height of the mover's middle is a wall, however deep the mover
+  // went into it; one wholly under or over its middle is a floor or a ceiling, which holds it
+  // up or down only once rising or sinking would clear it sooner than a sideways move.
+  const bool wall = boundsB.min.y <= a.centre.y && a.centre.y <= boundsB.max.y;
   // Separating-axis test over the boxes' horizontal directions: the axis of least overlap is the
-  // way out, unless rising or sinking would clear the solid sooner (a floor under the mover, or a
-  // mover tipped into it): that way out is not this test's to give.
+  // way out. On an axis along which the mover stood clear before its move, the only way out is
+  // back through the face it came in by: a long move past a thin wall's middle does not send it
+  // out of the far side.
   const Vec3 between = b.centre - a.centre;
+  const Vec3 before = between + moved;  // the solid's centre seen from where the mover was
   float least = std::numeric_limits<float>::max();
   Vec3 out;
   for (const PosedShape* box : {&a, &b}) {
@@ -254,16 +260,28 @@ Vec3 HorizontalPushOut(const PosedShape& mover, const PosedShape& solid) {
       const float length = flat.Magnitude();
       if (length < 1e-4f) continue;  // an upright axis
       const Vec3 n = flat * (1 / length);
+      const float reach = Reach(a, n) + Reach(b, n);
       const float d = Dot(between, n);
-      const float overlap = Reach(a, n) + Reach(b, n) - std::fabs(d);
-      if (overlap <= 0) return {};
-      if (overlap < least) {
-        least = overlap;
-        out = n * (d > 0 ? -overlap : overlap);
+      if (reach - std::fabs(d) <= 0) return {};
+      // The move that takes the mover out past the solid's face on the -n side, or the +n side.
+      const float outMinus = d - reach;
+      const float outPlus = d + reach;
+      const float was = Dot(before, n);
+      float push = 0;
+      if (was >= reach) {
+        push = outMinus;  // it came from the -n side
+      } else if (was <= -reach) {
+        push = outPlus;  // from the +n side
+      } else {
+        push = d > 0 ? outMinus : outPlus;
+      }
+      if (std::fabs(push) < least) {
+        least = std::fabs(push);
+        out = n * push;
       }
     }
   }
-  if (least == std::numeric_limits<float>::max() || rise <= least) return {};
+  if (least == std::numeric_limits<float>::max() || (!wall && rise <= least)) return {};
   return out;
 }
 

@@ -37,9 +37,12 @@ struct PosedShape {
 [[nodiscard]] bool ShapesOverlap(const PosedShape& a, const PosedShape& b);
 
 // The shortest move along world x and z that takes `mover` out of `solid`, or zero when they do
-// not overlap (touching counts as apart), or when rising or sinking would clear the solid
-// sooner than any sideways move (a floor under the mover). Exact for boxes that stand upright (turned about y
-// only); a sphere or capsule counts as its bounding box.
-[[nodiscard]] Vec3 HorizontalPushOut(const PosedShape& mover, const PosedShape& solid);
+// not overlap (touching counts as apart), or when the solid lies wholly under or over the
+// mover's middle and rising or sinking would clear it sooner than any sideways move (a floor
+// under the mover). `moved` is how far the mover came since it last stood clear: along an axis
+// on which it was clear then, it goes back out through the face it came in by. Exact for boxes
+// that stand upright (turned about y only); a sphere or capsule counts as its bounding box.
+[[nodiscard]] Vec3 HorizontalPushOut(const PosedShape& mover, const PosedShape& solid,
+                                     Vec3 moved = {});
 
 }  // namespace motorcade::physics_detail

@@ -18,6 +18,11 @@ bool EventSystem::AnySelected() {
   return es != nullptr && es->selectedObject() != nullptr;
 }
 
+bool EventSystem::PressOnWidget() {
+  const EventSystem* es = current();
+  return es != nullptr && es->pressOnWidget_;
+}
+
 GameObject* EventSystem::selectedObject() const {
   GameObject* o = selected_.get();
   return o != nullptr && o->activeInHierarchy() && !o->destroyPending() ? o : nullptr;
@@ -25,7 +30,9 @@ GameObject* EventSystem::selectedObject() const {
 
 void EventSystem::HandlePointer(const Input& input) {
   if (selectedObject() == nullptr) selected_.reset();
+  pressOnWidget_ = false;
   if (input.PointerPressed()) {
+    pressOnWidget_ = GraphicAt(scene(), input.PointerPosition()) != nullptr;
     Button* hit = ButtonAt(scene(), input.PointerPosition());
     pressed_ = hit;
     selected_ = hit != nullptr ? &hit->gameObject() : nullptr;

@@ -16,6 +16,9 @@ class EventSystem : public Component {
   [[nodiscard]] static EventSystem* current();
   // True when the running scene's event system has a selected object (a live, active one).
   [[nodiscard]] static bool AnySelected();
+  // True when this frame's press landed on a widget (a graphic that takes presses), whether a
+  // button or not, pressable or not: the player aimed at the UI, not at the game behind it.
+  [[nodiscard]] static bool PressOnWidget();
 
   // The selected object, or nullptr; a destroyed or inactive object counts as none.
   [[nodiscard]] GameObject* selectedObject() const;
@@ -32,6 +35,7 @@ class EventSystem : public Component {
  private:
   Ref<GameObject> selected_;
   Ref<Button> pressed_;  // the button the current press landed on
+  bool pressOnWidget_ = false;  // this frame's press landed on a graphic
 };
 
 }  // namespace motorcade

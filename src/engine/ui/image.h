@@ -23,6 +23,7 @@ class Image : public Component {
  public:
   Color color;  // 0..1 per channel; alpha 0 is invisible, a value above 1 draws as 1
   ImageShape shape = ImageShape::Rectangle;
+  bool raycastTarget = true;  // false: presses go through it, as through empty screen
 };
 
 }  // namespace motorcade

@@ -13,6 +13,7 @@ class Text : public Component {
   std::string text;       // the label's content, UTF-8
   Color color;            // 0..1 per channel, alpha included
   int32_t fontSize = 36;  // reference pixels (scaled like RectTransform sizes)
+  bool raycastTarget = true;  // false: presses go through it, as through empty screen
 };
 
 }  // namespace motorcade

@@ -13,7 +13,9 @@ namespace {
 template <class G>
 bool DrawsAt(const GameObject& object, Vec2 point, Vec2 screen) {
   const auto* g = object.GetComponent<G>();
-  if (g == nullptr || !g->isActiveAndEnabled() || g->color.a <= 0.0f) return false;
+  if (g == nullptr || !g->isActiveAndEnabled() || !g->raycastTarget || g->color.a <= 0.0f) {
+    return false;
+  }
   const auto* rect = object.GetComponent<RectTransform>();
   return rect != nullptr && rect->ScreenRectFor(screen).Contains(point);
 }

@@ -4,6 +4,10 @@
 
 #include <chrono>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/engine.h"
 #include "engine/scene/scene.h"
 #include "engine/sdk/social_sdk.h"
@@ -20,6 +24,23 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The phone's vibration; a desktop has none. A page that is not shown stays still.
+void Vibrate(int milliseconds) {
+#ifdef __EMSCRIPTEN__
+  EM_ASM(
+      {
+        if (!document.hidden && navigator.vibrate) navigator.vibrate($0);
+      },
+      milliseconds);
+#else
+  (void)milliseconds;
+#endif
+}
+
+double SecondsNow() {
+  return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
 }
 
 }  // namespace
@@ -103,6 +124,9 @@ Vec2 GameWindow::pixelSize() const {
 void GameWindow::SetShown(Engine& engine, bool shown) {
   if (shown == shown_) return;
   shown_ = shown;
+  // The time the window spent hidden is no game time.
+  clock_.Restart();
+  lastFrameAt_ = -1;
   if (audio_) audio_->SetPaused(!shown);
   engine.social().NotifyVisibility(shown);
 }
@@ -136,8 +160,10 @@ void GameWindow::HandleEvents(Engine& engine) {
   }
 }
 
-FrameTiming GameWindow::Frame(Engine& engine, FrameInputSource& player, float dt, bool capture) {
+FrameTiming GameWindow::Frame(Engine& engine, FrameInputSource& player, FrameTicks ticks,
+                              bool capture) {
   const auto start = Clock::now();
+  const double now = SecondsNow();
   FrameTiming timing;
   HandleEvents(engine);
   if (!shown_) {
@@ -149,12 +175,25 @@ FrameTiming GameWindow::Frame(Engine& engine, FrameInputSource& player, float dt
     timing.frameSeconds = SecondsSince(start);
     return timing;
   }
+  timing.shown = true;
+  // What the player pressed before the first frame was on the screen was not aimed at the game:
+  // taps on a loading or black screen, polled in the first frame or made while it was drawn.
+  if (framesShown_ < 2) input_.DropPresses();
+  const double sinceLast = lastFrameAt_ < 0 ? TickClock::kTickSeconds : now - lastFrameAt_;
+  lastFrameAt_ = now;
+  timing.ticks = ticks.count >= 0 ? ticks.count : clock_.Advance(sinceLast);
   engine.SetScreenSize(pixelSize());
-  const FrameInput input = player.Next(engine, input_.TakeFrame());
-  const auto stepStart = Clock::now();
-  engine.Step(dt, input);
-  timing.stepSeconds = SecondsSince(stepStart);
-  timing.stepped = true;
+  constexpr auto kTick = static_cast<float>(TickClock::kTickSeconds);
+  static_assert(kTick == 1.0f / 60.0f, "a tick is the headless runner's default frame");
+  for (int tick = 0; tick < timing.ticks; ++tick) {
+    const FrameInput input = player.Next(engine, input_.TakeFrame());
+    const auto stepStart = Clock::now();
+    engine.Step(kTick, input);
+    timing.stepSeconds += SecondsSince(stepStart);
+  }
+  timing.stepped = timing.ticks > 0;
+  // At most one buzz a drawn frame, however many knocks its ticks had.
+  if (const int buzz = engine.haptics().TakeBuzz(); buzz > 0) Vibrate(buzz);
   if (audio_ && engine.hasScene()) audio_->Sync(engine.scene());
   Draw(engine, capture);
   timing.frameSeconds = SecondsSince(start);
@@ -196,6 +235,7 @@ void GameWindow::Draw(Engine& engine, bool capture) {
     }
   }
   SDL_GL_SwapWindow(window_);
+  ++framesShown_;
 }
 
 }  // namespace motorcade

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/tick_clock.h"
 #include "engine/math/vec.h"
 #include "engine/window/input_translator.h"
 #include "engine/window/screenshot.h"
@@ -36,11 +37,23 @@ struct WindowOptions {
   std::filesystem::path fontFile;     // the HUD's TrueType font; empty: DejaVu Sans
 };
 
+// How many game ticks of 1/60 s one frame of the window takes.
+struct FrameTicks {
+  // As many as the real time since the window's last frame holds (TickClock): a person playing.
+  static constexpr FrameTicks RealTime() { return {-1}; }
+  // Exactly `n`, whatever the time (a counted run, a program playing): the same options give
+  // the same frames on every machine.
+  static constexpr FrameTicks Fixed(int n) { return {n}; }
+  int count = -1;  // below 0: RealTime
+};
+
 // How long one call of GameWindow::Frame took.
 struct FrameTiming {
-  bool stepped = false;     // false while the window is hidden (the game pauses)
-  double frameSeconds = 0;  // events, game step, drawing and presenting
-  double stepSeconds = 0;   // Engine::Step alone
+  bool shown = false;       // false while the window is hidden (the game pauses, nothing is drawn)
+  bool stepped = false;     // the game took at least one tick
+  int ticks = 0;            // game ticks taken
+  double frameSeconds = 0;  // events, game ticks, drawing and presenting
+  double stepSeconds = 0;   // the ticks' Engine::Step calls alone, together
 };
 
 // The game in a window: an SDL2 window with an OpenGL 3.3 core context, the scene drawn from
@@ -55,10 +68,14 @@ class GameWindow {
   GameWindow(const GameWindow&) = delete;
   GameWindow& operator=(const GameWindow&) = delete;
 
-  // Handles the window's events; then, while the window is shown, runs one frame of `dt`
-  // seconds with the input that `player` gives, draws it and shows it. With `capture` the
+  // Handles the window's events; then, while the window is shown, steps the game by `ticks`
+  // ticks of TickClock::kTickSeconds with the input that `player` gives for each, draws it and
+  // shows it. The player's input of the frame goes to its first tick; the ticks after it see the
+  // pointer held as it is and nothing new. A frame that takes no tick (a fast screen between two
+  // ticks) is drawn as it stands, and the input waits for the next tick. With `capture` the
   // drawn frame is kept for lastFrame().
-  FrameTiming Frame(Engine& engine, FrameInputSource& player, float dt, bool capture = false);
+  FrameTiming Frame(Engine& engine, FrameInputSource& player, FrameTicks ticks,
+                    bool capture = false);
   // Draws the running scene as it is, without a game step (the frame is kept for lastFrame()).
   void Redraw(Engine& engine);
 
@@ -86,6 +103,9 @@ class GameWindow {
   std::unique_ptr<AudioOutput> audio_;
   InputTranslator input_;
   bool shown_ = true;
+  TickClock clock_;
+  int framesShown_ = 0;      // drawn and presented
+  double lastFrameAt_ = -1;  // seconds on the steady clock; below 0 before the first frame
   Screenshot lastFrame_;
   std::string soundProblem_;
 };

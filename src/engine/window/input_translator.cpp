@@ -101,8 +101,8 @@ void InputTranslator::Handle(const SDL_Event& event) {
     }
     case SDL_MOUSEMOTION:
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      frame_.mouseX += static_cast<float>(event.motion.xrel) * (pixelSize_.x / windowSize_.x) *
-                       kMouseAxisPerPixel;
+      frame_.mouseX += static_cast<float>(event.motion.xrel) / windowSize_.x * kDragUnitsAcross *
+                       kMouseAxisPerDragUnit;
       if (!touchIsPointer_) frame_.pointerPosition = MousePixels(event.motion.x, event.motion.y);
       break;
     case SDL_FINGERDOWN: {
@@ -123,9 +123,11 @@ void InputTranslator::Handle(const SDL_Event& event) {
       TrackedTouch* touch = FindTouch(static_cast<int64_t>(event.tfinger.fingerId));
       if (touch == nullptr) break;
       touch->position = FingerPixels(event.tfinger.x, event.tfinger.y);
-      // Upwards on the screen is +y in pixels, while SDL's dy points down.
+      // Shares of the screen's width, both ways; upwards on the screen is +y, while SDL's dy
+      // (a share of the height) points down.
       touch->delta =
-          touch->delta + Vec2{event.tfinger.dx * pixelSize_.x, -event.tfinger.dy * pixelSize_.y};
+          touch->delta + Vec2{event.tfinger.dx, -event.tfinger.dy * pixelSize_.y / pixelSize_.x} *
+                             kDragUnitsAcross;
       touch->moved = true;
       if (touchIsPointer_ && pointerFinger_ == touch->sdlFinger)
         frame_.pointerPosition = touch->position;
@@ -145,6 +147,11 @@ void InputTranslator::Handle(const SDL_Event& event) {
     default:
       break;
   }
+}
+
+void InputTranslator::DropPresses() {
+  frame_.pointerPressed = false;
+  for (TrackedTouch& t : touches_) t.began = false;
 }
 
 FrameInput InputTranslator::TakeFrame() {

@@ -100,6 +100,33 @@ TEST_F(SolidPushOutTest, OnlySolidsWithoutABodyOnAMeetingLayerHoldACar) {
   ExpectNear(PushAt({9.5f, 1, 0}), {-0.5f, 0, 0});  // the kerb still holds it
 }
 
+// A long move (a slow frame, a fast car) takes a car deeper into the kerb than its own height:
+// the kerb still holds it, and sends it back to the side it came from even past its middle.
+TEST_F(SolidPushOutTest, ALongMoveIntoTheKerbComesBackOutTheWayItCame) {
+  struct Case {
+    const char* what;
+    float from;  // x where the car stood clear, heading +z
+    float to;    // x after the move
+    float yaw;
+    Vec3 push;
+  };
+  const float reach60 = 2 * std::sin(60 * kDegToRad) + 1 * std::cos(60 * kDegToRad);
+  const Case cases[] = {
+      {"deeper than the car is tall", 9, 10.6f, 0, {-1.6f, 0, 0}},
+      {"past the kerb's middle", 9, 11.5f, 0, {-2.5f, 0, 0}},
+      {"turned, past the middle", 7.5f, 11.2f, 60, {10 - reach60 - 11.2f, 0, 0}},
+      {"from the far side, past the middle", 13.5f, 10.8f, 0, {2.2f, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    car->transform().SetPosition({c.to, 1, 0});
+    car->transform().SetEulerAngles({0, c.yaw, 0});
+    ExpectNear(carBox->SolidPushOut({c.to - c.from, 0, 0}), c.push);
+  }
+  // Without the move it knows only the shortest way, which past the middle is the far side.
+  ExpectNear(PushAt({11.5f, 1, 0}), {1.5f, 0, 0});
+}
+
 // Into a corner of two solids: one pass would leave it in the other.
 TEST_F(SolidPushOutTest, ACornerPushesOutOfBoth) {
   Box(Object("Cap", {0, 1, 11}), false, {30, 2, 2});
