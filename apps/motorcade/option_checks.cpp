@@ -63,7 +63,7 @@ CLI::Validator NonEmptyPath(const std::string& kind) {
         if (!text.empty()) return {};
         return "an empty path; give a " + kind + " (an empty value is never taken as the default)";
       },
-      kind == "folder" ? "DIR" : "FILE");
+      "");
 }
 
 CLI::Validator PixelSize(int lowest, int highest) {

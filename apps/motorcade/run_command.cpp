@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -137,6 +138,11 @@ int Run(const RunCliOptions& o) {
       if (!recordFile)
         return Refuse(kExitBadArguments,
                       "the record file " + o.record + " could not be written in full");
+    }
+    if (journal && journal->writeError() != 0) {
+      return Refuse(kExitBadArguments,
+                    "the store journal " + o.storeJournal +
+                        " could not be written in full: " + std::strerror(journal->writeError()));
     }
     if (result.violation) return Refuse(kExitSoakFailed, "soak check failed: " + *result.violation);
     if (result.timedOut) {

@@ -297,7 +297,7 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
 // and a count, and a deeply nested object is named by the start and end of its place.
 TEST(ContentContract, RefusalsOfLongListsAndDeepTreesStayShort) {
   json deep = {{"name", "Leaf"}};
-  for (int i = 0; i < 70; ++i) deep = {{"name", "N" + std::to_string(i)}, {"children", {deep}}};
+  for (int i = 0; i < 70; ++i) deep = {{"name", "Nested"}, {"children", {deep}}};
   const Case cases[] = {
       {"an unknown hub field", Hub("convoySped", 1),
        "scenes/level_1.json: /objects/0/components/0/fields/convoySped: unknown field "
