@@ -14,6 +14,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -168,8 +169,11 @@ BENCHMARK(BM_LevelLoadFromFile)->DenseRange(0, kLevelCount - 1)->Unit(benchmark:
 // its crash walls. Cars take any number of hits, so the convoy keeps driving through the crowd.
 fs::path WriteStressContent(int n) {
   const fs::path source = fs::absolute(ContentDir());
-  const fs::path dir = fs::temp_directory_path() / ("motorcade_stress_" + std::to_string(n));
-  fs::remove_all(dir);
+  // A folder of this run's own: runs side by side never share or delete each other's.
+  std::string pattern =
+      (fs::temp_directory_path() / ("motorcade_stress_" + std::to_string(n) + "_XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot make " + pattern);
+  const fs::path dir = pattern;
   fs::create_directories(dir / "scenes");
   for (const auto& entry : fs::directory_iterator(source)) {
     const std::string name = entry.path().filename().string();
@@ -237,13 +241,17 @@ void BM_StressFrame(benchmark::State& state) {
     return;
   }
   EnsureComponentsRegistered();
-  GameSession session(BenchSession(WriteStressContent(n)));
-  FrameTimes times;
-  for (auto _ : state) {
-    session.Start(0);
-    DriveAndTime(session.engine(), times, kStressFrames);
-    times.Report(state);
+  const fs::path content = WriteStressContent(n);
+  {
+    GameSession session(BenchSession(content));
+    FrameTimes times;
+    for (auto _ : state) {
+      session.Start(0);
+      DriveAndTime(session.engine(), times, kStressFrames);
+      times.Report(state);
+    }
   }
+  fs::remove_all(content);
   state.counters["protestors"] = n;
 }
 BENCHMARK(BM_StressFrame)

@@ -18,7 +18,8 @@ int Check(const std::string& dir) {
   EnsureComponentsRegistered();
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) {
-    std::cerr << "check: the content folder " << dir << " does not exist\n";
+    std::cerr << "check: the content folder " << dir
+              << (std::filesystem::exists(dir, ec) ? " is not a folder\n" : " does not exist\n");
     return kExitBadContent;
   }
   ContentLibrary library(dir);

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "commands.h"
+#include "option_checks.h"
 #include "session/game_session.h"
 
 namespace motorcade {
@@ -11,13 +12,16 @@ void AddContentOption(CLI::App& command, CommonOptions& options) {
       .add_option("--content", options.content,
                   "Content folder (scenes, templates, assets); default: $MOTORCADE_CONTENT, "
                   "else the one installed with the program")
+      ->check(NonEmptyPath("folder"))
       ->capture_default_str();
 }
 
 void AddDataDirOption(CLI::App& command, CommonOptions& options) {
-  command.add_option("--data-dir", options.dataDir,
-                     "Folder of the saved progress and the analytics files "
-                     "(default: $XDG_DATA_HOME/motorcade or ~/.local/share/motorcade)");
+  command
+      .add_option("--data-dir", options.dataDir,
+                  "Folder of the saved progress and the analytics files "
+                  "(default: $XDG_DATA_HOME/motorcade or ~/.local/share/motorcade)")
+      ->check(NonEmptyPath("folder"));
 }
 
 void AddVerboseFlag(CLI::App& command, bool& verbose) {

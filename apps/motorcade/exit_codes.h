@@ -10,8 +10,9 @@ enum ExitCode : int {
   kExitSuccess = 0,        // the command did what was asked
   kExitGameOutcome = 1,    // a level did not end within the time limit (`run`, `replay`); the
                            // window was closed before the asked frames were played (`play`)
-  kExitBadArguments = 2,   // an unknown option, a bad or out-of-range value, an input file that
-                           // cannot be read, an output file that cannot be written
+  kExitBadArguments = 2,   // an unknown option, a bad or out-of-range value, an empty path, an
+                           // input file that cannot be read, an output file that cannot be
+                           // written or is one of the player's files
   kExitBadContent = 3,     // the content folder or the data folder cannot be used: content that
                            // does not load or breaks the authoring contract, a store that cannot
                            // be opened, read or written

@@ -57,6 +57,15 @@ CLI::Validator FiniteNumber(double lowest, double highest) {
       range);
 }
 
+CLI::Validator NonEmptyPath(const std::string& kind) {
+  return CLI::Validator(
+      [kind](std::string& text) -> std::string {
+        if (!text.empty()) return {};
+        return "an empty path; give a " + kind + " (an empty value is never taken as the default)";
+      },
+      "");
+}
+
 CLI::Validator PixelSize(int lowest, int highest) {
   const std::string range = std::to_string(lowest) + " to " + std::to_string(highest);
   return CLI::Validator(

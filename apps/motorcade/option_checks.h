@@ -13,6 +13,9 @@ namespace motorcade {
 CLI::Validator WholeNumber(int64_t lowest, int64_t highest);
 // A finite decimal number from `lowest` to `highest` (NaN and infinities are refused).
 CLI::Validator FiniteNumber(double lowest, double highest);
+// A path that is not empty: an unset variable in a script must not stand for a default
+// (`kind` is "file" or "folder").
+CLI::Validator NonEmptyPath(const std::string& kind);
 // A window size WIDTHxHEIGHT, each side from `lowest` to `highest` pixels.
 CLI::Validator PixelSize(int lowest, int highest);
 

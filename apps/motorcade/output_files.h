@@ -1,8 +1,10 @@
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace motorcade {
 
@@ -15,5 +17,23 @@ std::optional<std::string> OpenOutput(const std::string& what, const std::string
                                       std::ofstream& out);
 // Makes sure `path` can be written, without changing it: a file made for the test is removed.
 std::optional<std::string> CheckWritable(const std::string& what, const std::string& path);
+
+// The player's files in `dataDir`: the store, the -wal and -shm files SQLite keeps beside it,
+// and the two SDK files. No output file may be one of them.
+std::vector<std::filesystem::path> PlayerFiles(const std::filesystem::path& dataDir);
+
+// Whether two paths name one file: the same device and inode, whatever links and names lead to
+// it; for a file not made yet, the same name in the same folder (so that a run cannot make the
+// store's -wal file before the store does).
+bool SameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Refuses `path` as the output `what` when it is one of the player's files in `dataDir`, before
+// anything is opened for writing.
+std::optional<std::string> RefusePlayerFile(const std::string& what, const std::string& path,
+                                            const std::filesystem::path& dataDir);
+
+// The data folder a command will use: `chosen`, or the user's own when none was given (empty
+// when the environment names none; the session then says why).
+std::filesystem::path DataDirOf(const std::string& chosen);
 
 }  // namespace motorcade

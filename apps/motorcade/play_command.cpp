@@ -40,7 +40,10 @@ int Play(const PlayOptions& options) {
     return kExitNoWindow;
   }
   if (!options.screenshot.empty()) {
-    if (auto refused = CheckWritable("screenshot file", options.screenshot)) {
+    auto refused =
+        RefusePlayerFile("screenshot file", options.screenshot, DataDirOf(options.dataDir));
+    if (!refused) refused = CheckWritable("screenshot file", options.screenshot);
+    if (refused) {
       std::cerr << "motorcade play: " << *refused << "\n";
       return kExitBadArguments;
     }
@@ -81,9 +84,12 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
   play->add_option("--seed", options->seed, "Seed of the game's random numbers")
       ->check(WholeNumber(0, UINT32_MAX))
       ->capture_default_str();
-  play->add_option("--content", options->content, "Content folder")->capture_default_str();
+  play->add_option("--content", options->content, "Content folder")
+      ->check(NonEmptyPath("folder"))
+      ->capture_default_str();
   play->add_option("--data-dir", options->dataDir,
-                   "Folder of the store and the SDK files (default: the user's data folder)");
+                   "Folder of the store and the SDK files (default: the user's data folder)")
+      ->check(NonEmptyPath("folder"));
   play->add_flag("--fullscreen", options->fullscreen, "Fill the screen");
   play->add_option("--size", options->size, "Window size in pixels, WIDTHxHEIGHT")
       ->capture_default_str();
@@ -94,12 +100,14 @@ void AddPlayCommand(CLI::App& app, int& exitCode) {
                        "Play this many frames of 1/60 s, then leave and print the frame times")
           ->check(WholeNumber(1, kMostFrames));
   play->add_option("--screenshot", options->screenshot, "Write the last frame as a PNG file")
+      ->check(NonEmptyPath("file"))
       ->needs(frames);
   CLI::Option* autopilot = play->add_flag("--autopilot", options->autopilot,
                                           "A program plays instead of the person at the window");
   play->add_option("--input", options->input,
                    "Play the frames of a recorded input file (motorcade run --record) instead of "
                    "the person at the window")
+      ->check(NonEmptyPath("file"))
       ->check(CLI::ExistingFile)
       ->excludes(autopilot);
   play->add_flag("--lights", options->lights,

@@ -2,10 +2,12 @@
 #include <memory>
 
 #include "authoring_contract.h"
+#include "command_errors.h"
 #include "commands.h"
 #include "engine/content/content_checks.h"
 #include "engine/store/key_value_store.h"
 #include "exit_codes.h"
+#include "option_checks.h"
 #include "run_report.h"
 #include "session/game_session.h"
 #include "session/headless_run.h"
@@ -30,7 +32,7 @@ int Refuse(int code, const std::string& message) {
 
 int Replay(const ReplayCliOptions& o) {
   if (!HaveContent("replay", o.common.content)) return kExitBadContent;
-  try {
+  {
     InputRecord record = ReadInputRecord(o.file);
     ContentChecks contract;
     AddAuthoringContract(contract);
@@ -60,12 +62,6 @@ int Replay(const ReplayCliOptions& o) {
                                           FormatSeconds(ro.maxLevelSeconds) + " simulated seconds");
     }
     return kExitSuccess;
-  } catch (const RecordError& e) {
-    return Refuse(kExitBadArguments, e.what());
-  } catch (const SessionError& e) {
-    return Refuse(kExitBadContent, e.what());
-  } catch (const StoreError& e) {
-    return Refuse(kExitBadContent, e.what());
   }
 }
 
@@ -76,6 +72,7 @@ void AddReplayCommand(CLI::App& app, int& exitCode) {
   CLI::App* replay = app.add_subcommand("replay", "Replay a recorded run and print its end state");
   replay->add_option("file", options->file, "Input file written by `motorcade run --record`")
       ->required()
+      ->check(NonEmptyPath("file"))
       ->check(CLI::ExistingFile);
   AddContentOption(*replay, options->common);
   replay->add_flag("--verify", options->verify,
@@ -85,7 +82,9 @@ void AddReplayCommand(CLI::App& app, int& exitCode) {
       ->take_last()
       ->capture_default_str();
   AddVerboseFlag(*replay, options->verbose);
-  replay->callback([options, &exitCode] { exitCode = Replay(*options); });
+  replay->callback([options, &exitCode] {
+    exitCode = WithCommandErrors("replay", [&] { return Replay(*options); });
+  });
 }
 
 }  // namespace motorcade

@@ -1,12 +1,14 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
 
 #include "authoring_contract.h"
+#include "command_errors.h"
 #include "commands.h"
 #include "engine/content/content_checks.h"
 #include "engine/store/key_value_store.h"
@@ -47,16 +49,22 @@ int Refuse(int code, const std::string& message) {
 int Run(const RunCliOptions& o) {
   if (!HaveContent("run", o.common.content)) return kExitBadContent;
   std::optional<InputRecord> recorded;
-  if (!o.input.empty()) {
-    try {
-      recorded = ReadInputRecord(o.input);
-    } catch (const RecordError& e) {
-      return Refuse(kExitBadArguments, e.what());
-    }
-  }
+  if (!o.input.empty()) recorded = ReadInputRecord(o.input);
   ContentChecks contract;
   AddAuthoringContract(contract);
   // The output files, before the player's store is opened and long before the first frame.
+  // None may be one of the player's files or the other output: each would wipe what it lands on.
+  const std::filesystem::path dataDir = DataDirOf(o.common.dataDir);
+  for (const auto& [what, path] :
+       {std::pair{"record file", &o.record}, std::pair{"store journal", &o.storeJournal}}) {
+    if (path->empty()) continue;
+    if (auto refused = RefusePlayerFile(what, *path, dataDir))
+      return Refuse(kExitBadArguments, *refused);
+  }
+  if (!o.record.empty() && !o.storeJournal.empty() && SameFile(o.record, o.storeJournal)) {
+    return Refuse(kExitBadArguments, "the record file and the store journal are one file (" +
+                                         o.storeJournal + "); give each its own");
+  }
   std::ofstream recordFile;
   if (!o.record.empty()) {
     if (auto refused = OpenOutput("record file", o.record, recordFile))
@@ -76,7 +84,7 @@ int Run(const RunCliOptions& o) {
   const int level = recorded ? recorded->level : o.level;
   const int levels = recorded ? recorded->levels : o.levels;
 
-  try {
+  {
     GameSession session(std::move(so));
     if (!IsStartLevel(session, level)) {
       return Refuse(kExitBadArguments, StartLevelRefusal(session, level, recorded.has_value()));
@@ -131,16 +139,17 @@ int Run(const RunCliOptions& o) {
         return Refuse(kExitBadArguments,
                       "the record file " + o.record + " could not be written in full");
     }
+    if (journal && journal->writeError() != 0) {
+      return Refuse(kExitBadArguments,
+                    "the store journal " + o.storeJournal +
+                        " could not be written in full: " + std::strerror(journal->writeError()));
+    }
     if (result.violation) return Refuse(kExitSoakFailed, "soak check failed: " + *result.violation);
     if (result.timedOut) {
       return Refuse(kExitGameOutcome, "the level did not end within " + FormatSeconds(o.timeLimit) +
                                           " simulated seconds (--time-limit)");
     }
     return kExitSuccess;
-  } catch (const SessionError& e) {
-    return Refuse(kExitBadContent, e.what());
-  } catch (const StoreError& e) {
-    return Refuse(kExitBadContent, e.what());
   }
 }
 
@@ -163,7 +172,7 @@ void AddRunCommand(CLI::App& app, int& exitCode) {
       ->check(WholeNumber(0, UINT32_MAX))
       ->capture_default_str();
   run->add_option("--dt", options->dt, "Seconds per frame")
-      ->check(FiniteNumber(0.0001, 1.0))
+      ->check(FiniteNumber(InputRecord::kShortestFrame, InputRecord::kLongestFrame))
       ->capture_default_str();
   run->add_option("--time-limit", options->timeLimit,
                   "Simulated seconds a level may last; a level still running then ends the run "
@@ -172,8 +181,10 @@ void AddRunCommand(CLI::App& app, int& exitCode) {
       ->capture_default_str();
   run->add_flag("--buy", options->buy, "Spend the wallet on upgrades before the first press");
   run->add_option("--input", options->input, "Play a recorded input file instead of the autopilot")
+      ->check(NonEmptyPath("file"))
       ->check(CLI::ExistingFile);
-  run->add_option("--record", options->record, "Write the run's input to this file for replay");
+  run->add_option("--record", options->record, "Write the run's input to this file for replay")
+      ->check(NonEmptyPath("file"));
   run->add_option("--events", options->events, "Event lines: text, json or none")
       ->check(CLI::IsMember({"text", "json", "none"}))
       ->take_last()
@@ -181,14 +192,16 @@ void AddRunCommand(CLI::App& app, int& exitCode) {
   AddVerboseFlag(*run, options->verbose);
   run->add_option("--store-journal", options->storeJournal,
                   "Append every store write to this file, before and after its commit (for "
-                  "the crash test)");
+                  "the crash test)")
+      ->check(NonEmptyPath("file"));
   run->footer(
       "After every level the run checks that MaxLevelIndex never decreased, that the wallet "
       "equals the money picked up minus the prices paid and is not negative, and that every "
       "upgrade level only grew and stays within its table; from 100 levels on, that resident "
       "memory after the last level is at most 10 % above that after level 10.\n\n" +
       ExitCodeTable());
-  run->callback([options, &exitCode] { exitCode = Run(*options); });
+  run->callback(
+      [options, &exitCode] { exitCode = WithCommandErrors("run", [&] { return Run(*options); }); });
 }
 
 }  // namespace motorcade

@@ -19,6 +19,14 @@
 
 namespace motorcade {
 
+namespace {
+
+// What to do about a store that another program holds locked past the wait.
+constexpr const char* kBusyHint =
+    " (another program is using the store: close it, or give another folder with --data-dir)";
+
+}  // namespace
+
 void EnsureComponentsRegistered() {
   static const bool registered = [] {
     RegisterAllComponents(ComponentRegistry::Global());
@@ -39,8 +47,11 @@ GameSession::GameSession(SessionOptions options)
   // Content first: a bad folder must not touch the player's store.
   const auto& dir = options.contentDir;
   std::error_code ec;
-  if (!std::filesystem::is_directory(dir, ec))
-    throw SessionError("the content folder " + dir.string() + " does not exist (give --content)");
+  if (!std::filesystem::is_directory(dir, ec)) {
+    throw SessionError("the content folder " + dir.string() +
+                       (std::filesystem::exists(dir, ec) ? " is not a folder" : " does not exist") +
+                       " (give --content)");
+  }
   try {
     content_ = std::make_shared<ContentLibrary>(dir);
     engine_.SetLayers(content_->ReadLayers());
@@ -83,6 +94,9 @@ GameSession::GameSession(SessionOptions options)
     SetWatchedStore(std::make_unique<SqliteStore>(dataDir_ / kStoreFileName));
     engine_.SetAnalytics(std::make_unique<JsonlAnalytics>(dataDir_));
     engine_.SetSocial(std::make_unique<JsonlSocial>(dataDir_));
+  } catch (const StoreError& e) {
+    throw SessionError("the data folder " + dataDir_.string() + " cannot be used: " + e.what() +
+                       (e.busy() ? kBusyHint : " (give another one with --data-dir)"));
   } catch (const std::exception& e) {
     throw SessionError("the data folder " + dataDir_.string() + " cannot be used: " + e.what() +
                        " (give another one with --data-dir)");
@@ -108,8 +122,9 @@ void GameSession::Start(int level) {
 
 SessionError GameSession::StoreProblem(const StoreError& e) const {
   if (dataDir_.empty()) return SessionError(std::string("the game's store failed: ") + e.what());
-  return SessionError("the data folder " + dataDir_.string() + " cannot be used: " + e.what() +
-                      " (make it writable, or give another one with --data-dir)");
+  return SessionError(
+      "the data folder " + dataDir_.string() + " cannot be used: " + e.what() +
+      (e.busy() ? kBusyHint : " (make it writable, or give another one with --data-dir)"));
 }
 
 std::map<std::string, StoredValue> GameSession::StoredValues() {

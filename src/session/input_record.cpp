@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 
@@ -108,6 +109,21 @@ std::string WithoutLibraryCode(const std::string& what) {
                                                                             : what;
 }
 
+// The member `name` of a frame, which must be a list when it is there; null when it is not.
+const nlohmann::json* List(const nlohmann::json& j, const char* name) {
+  if (!j.contains(name)) return nullptr;
+  if (!j[name].is_array())
+    throw std::invalid_argument(std::string("\"") + name + "\" must be a list");
+  return &j[name];
+}
+
+// Numbers as the record's reader shows them back: 1e-30, 0.5.
+std::string Shown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
 Vec2 Vec2FromJson(const nlohmann::json& v) {
   if (!v.is_array() || v.size() != 2) throw std::invalid_argument("expected [x, y]");
   return {FiniteFloat(v[0]), FiniteFloat(v[1])};
@@ -141,19 +157,19 @@ FrameInput FrameFromJson(const nlohmann::json& j) {
   f.pointerHeld = Flag(j, "held");
   if (j.contains("pos")) f.pointerPosition = Vec2FromJson(j["pos"]);
   if (j.contains("mouseX")) f.mouseX = FiniteFloat(j["mouseX"]);
-  if (j.contains("touches")) {
-    for (const auto& t : j["touches"]) {
+  if (const nlohmann::json* touches = List(j, "touches")) {
+    for (const auto& t : *touches) {
       f.touches.push_back(
           {static_cast<int>(WholeNumber(Member(t, "id"), "id", INT32_MIN, INT32_MAX)),
            PhaseFromName(Text(Member(t, "phase"), "phase")), Vec2FromJson(Member(t, "pos")),
            Vec2FromJson(Member(t, "delta"))});
     }
   }
-  if (j.contains("keysDown")) {
-    for (const auto& k : j["keysDown"]) f.keysPressed.push_back(KeyFromName(Text(k, "keysDown")));
+  if (const nlohmann::json* keys = List(j, "keysDown")) {
+    for (const auto& k : *keys) f.keysPressed.push_back(KeyFromName(Text(k, "keysDown")));
   }
-  if (j.contains("keysUp")) {
-    for (const auto& k : j["keysUp"]) f.keysReleased.push_back(KeyFromName(Text(k, "keysUp")));
+  if (const nlohmann::json* keys = List(j, "keysUp")) {
+    for (const auto& k : *keys) f.keysReleased.push_back(KeyFromName(Text(k, "keysUp")));
   }
   return f;
 }
@@ -215,11 +231,23 @@ InputRecord ReadInputRecord(const std::filesystem::path& file) {
         if (!j.is_object() || j.value("format", "") != kFormat)
           throw fail("not a motorcade input file (the first line must have \"format\": \"" +
                      std::string(kFormat) + "\")");
-        if (j.value("version", 0) != InputRecord::kVersion)
-          throw fail("unsupported version " + j.value("version", nlohmann::json(0)).dump());
+        // A version is a whole number: 1.5 is no version of this reader, nor is "1".
+        const nlohmann::json& version = Member(j, "version");
+        if (!version.is_number_integer() || version.get<int64_t>() != InputRecord::kVersion)
+          throw fail("unsupported version " + version.dump() + " (this program reads version " +
+                     std::to_string(InputRecord::kVersion) + ")");
         r.seed = static_cast<uint32_t>(WholeNumber(Member(j, "seed"), "seed", 0, UINT32_MAX));
-        r.dt = FiniteFloat(Member(j, "dt"));
-        if (!(r.dt > 0.0f && r.dt <= 1.0f)) throw fail("dt must be above 0 and at most 1 second");
+        // The range of --dt: a shorter frame would make the level's frame limit a number no
+        // counter holds.
+        // Compared as the 32-bit float a run keeps, so that a run of --dt 0.0001 replays.
+        const nlohmann::json& dt = Member(j, "dt");
+        r.dt = FiniteFloat(dt);
+        if (!(r.dt >= static_cast<float>(InputRecord::kShortestFrame) &&
+              r.dt <= static_cast<float>(InputRecord::kLongestFrame))) {
+          throw fail("\"dt\" is " + dt.dump() + ": expected a number from " +
+                     Shown(InputRecord::kShortestFrame) + " to " +
+                     Shown(InputRecord::kLongestFrame) + " (seconds per frame, as --dt)");
+        }
         // -1: scene 0 as a fresh launch opens it.
         r.level = static_cast<int>(WholeNumber(Member(j, "level"), "level", -1, INT32_MAX));
         r.levels = static_cast<int>(WholeNumber(Member(j, "levels"), "levels", 1, INT32_MAX));

@@ -21,6 +21,9 @@ using StoredValue = std::variant<int32_t, float>;
 // start, every frame's input, and the end state the run reached.
 struct InputRecord {
   static constexpr int kVersion = 1;
+  // The frame times a run takes, in seconds, from the command line and from a record alike.
+  static constexpr double kShortestFrame = 0.0001;
+  static constexpr double kLongestFrame = 1.0;
 
   uint32_t seed = 1;
   float dt = 1.0f / 60.0f;

@@ -53,8 +53,11 @@ StoreJournal::StoreJournal(const std::filesystem::path& path, WatchedStore& stor
 }
 
 void StoreJournal::Append(const std::string& line) {
-  // A journal that cannot be written loses the test its evidence, not the player anything.
-  [[maybe_unused]] const ssize_t written = ::write(fd_, line.data(), line.size());
+  // A journal that cannot be written loses the test its evidence, not the player anything: the
+  // first failure is kept for the run to report.
+  const ssize_t written = ::write(fd_, line.data(), line.size());
+  if (writeError_ == 0 && written != static_cast<ssize_t>(line.size()))
+    writeError_ = written < 0 ? errno : ENOSPC;
   if (++lines_ == killAt_) ::raise(SIGKILL);
 }
 

@@ -40,6 +40,10 @@ class StoreJournal {
   StoreJournal(const StoreJournal&) = delete;
   StoreJournal& operator=(const StoreJournal&) = delete;
 
+  // The reason the first line that could not be written was lost (errno), or 0: the run goes
+  // on, since the player loses nothing, and reports the journal as incomplete at its end.
+  [[nodiscard]] int writeError() const { return writeError_; }
+
  private:
   void Append(const std::string& line);
 
@@ -49,6 +53,7 @@ class StoreJournal {
   int transactionListener_ = 0;
   long lines_ = 0;
   long killAt_ = 0;  // 0: never
+  int writeError_ = 0;
 };
 
 // The whole lines of a journal, oldest first; a cut last line is left out.

@@ -139,6 +139,12 @@ TEST(BadStoredValues, AStoreThatFailsDuringPlayEndsTheRunWithAMessage) {
             std::string::npos)
       << out;
   EXPECT_NE(out.find("database is locked"), std::string::npos) << out;
+  // The store is writable; what helps is to close the other program.
+  EXPECT_NE(out.find("(another program is using the store: close it, or give another folder "
+                     "with --data-dir)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find("make it writable"), std::string::npos) << out;
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
 }
 

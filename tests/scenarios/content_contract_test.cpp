@@ -1,7 +1,7 @@
 // Content that loads but cannot be played, edited into a copy of the shipped content the way a
 // level designer or a hostile file would: `check` refuses it with one line, and `run` refuses it
-// before the first frame with the same line, both with exit code 3 (the content cannot be used). Content that only looks
-// extreme (a huge pickup, a one-scene build) plays through.
+// before the first frame with the same line, both with exit code 3 (the content cannot be used).
+// Content that only looks extreme (a huge pickup, a one-scene build) plays through.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +48,13 @@ void Remove(json& level, const std::string& name) {
       return;
     }
   }
+}
+// The child `name` of the level 1 object `parent`.
+json& Child(json& level, const std::string& parent, const std::string& name) {
+  for (json& o : Object(level, parent)["children"]) {
+    if (o["name"] == name) return o;
+  }
+  throw std::logic_error(parent + " has no " + name);
 }
 std::function<void(const fs::path&)> Level1(std::function<void(json&)> change) {
   return Edit("scenes/level_1.json", std::move(change));
@@ -126,6 +133,72 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
       {"a president row of no hits",
        Edit("upgrades.json", [](json& u) { u["presidentLevels"][2]["health"] = 0; }),
        "upgrades.json: /presidentLevels/2/health is 0: it must be at least 1"},
+      {"a level without a road", Level1([](json& l) { Remove(l, "Road"); }),
+       "scenes/level_1.json: expected exactly one object named \"Road\" (the road, whose width "
+       "the autopilot steers within), found 0"},
+      {"a convoy faster than any street holds", Hub("convoySpeed", 3.4e38),
+       "scenes/level_1.json: GameManager \"GameManager\" convoySpeed is 3.4e+38: it must be at "
+       "most 100"},
+      {"a pickup that takes money", Hub("increaseMoney", -100),
+       "scenes/level_1.json: GameManager \"GameManager\" increaseMoney is -100: it must be at "
+       "least 0 (a pickup would take money from the wallet)"},
+      {"a pickup of 3e38", Hub("increaseMoney", 3e38),
+       "scenes/level_1.json: GameManager \"GameManager\" increaseMoney is 3e+38: it must be at "
+       "most 1000"},
+      {"a money row of 1e38",
+       Edit("upgrades.json", [](json& u) { u["moneyLevels"][0]["val"] = 1e38; }),
+       "upgrades.json: /moneyLevels/0/val is 1e+38: it must be at most 200"},
+      {"a speed row beyond the convoy's top speed",
+       Edit("upgrades.json", [](json& u) { u["speedLevels"][5]["val"] = 1e9; }),
+       "upgrades.json: /speedLevels/5/val is 1e+09: it must be at most 95"},
+      {"a road 1e30 wide", Level1([](json& l) {
+         Object(l, "Road")["transform"]["scale"] = {1e30, 0.1, 390};
+       }),
+       "scenes/level_1.json: /objects/10/transform/scale: expected an array of three numbers [x, "
+       "y, z] from -10000 to 10000 (1e+30 is outside"},
+      {"a pickup 1e30 away", Level1([](json& l) {
+         Object(l, "MoneyPickups")["children"][0]["transform"]["position"] = {0, 0, 1e30};
+       }),
+       "scenes/level_1.json: /objects/21/children/0/transform/position: expected an array of three "
+       "numbers [x, y, z] from -10000 to 10000 (1e+30 is outside"},
+      // The street's edges hold the convoy only while they are there to hold it.
+      {"an inactive left edge",
+       Level1([](json& l) { Child(l, "StreetEdges", "EdgeLeft")["active"] = false; }),
+       "scenes/level_1.json: the street's left edge has no solid collider (on an active object, "
+       "without a rigid body"},
+      {"a left edge of negative size", Level1([](json& l) {
+         Child(l, "StreetEdges", "EdgeLeft")["components"][0]["fields"]["size"] = {-4, -4, -390};
+       }),
+       "scenes/level_1.json: BoxCollider \"StreetEdges/EdgeLeft\" size is [-4, -4, -390]: each "
+       "number must be at least 0 (a collider of negative size holds nothing)"},
+      {"a sphere collider of negative radius",
+       Edit("templates/props/money.json",
+            [](json& t) {
+              t["components"].push_back(
+                  {{"type", "SphereCollider"}, {"fields", {{"radius", -1}, {"isTrigger", true}}}});
+            }),
+       "radius is -1: it must be at least 0 (a collider of negative size holds nothing)"},
+      // Colours run from 0 to 1 wherever they are authored.
+      {"a spark colour below 0",
+       Edit("templates/effects/hit_sparks.json",
+            [](json& t) {
+              t["components"][0]["fields"]["startColor"] = {-1, -2, -3, -4};
+            }),
+       "templates/effects/hit_sparks.json: /components/0/fields/startColor: expected an array of "
+       "three or four numbers [r, g, b, a] from 0 to 1"},
+      {"an end alpha of 3e38",
+       Edit("templates/effects/hit_sparks.json",
+            [](json& t) {
+              t["components"][0]["fields"]["endColor"] = {1, 1, 1, 3e38};
+            }),
+       "templates/effects/hit_sparks.json: /components/0/fields/endColor: expected an array of "
+       "three or four numbers [r, g, b, a] from 0 to 1"},
+      {"a confetti palette entry out of range", Level1([](json& l) {
+         Child(l, "Particles", "ConfettiLeft")["components"][0]["fields"]["palette"][0] = {
+             -5, 9, -1e30, 2};
+       }),
+       "scenes/level_1.json: /objects/5/children/0/components/0/fields/palette/0: expected an "
+       "array of three or four numbers [r, g, b, a] from 0 to 1"},
       {"a duplicated key",
        [](const fs::path& root) {
          std::ifstream in(root / "upgrades.json");
@@ -137,6 +210,19 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
        "its object (the last value would silently win)"},
       {"a missing WAV file", [](const fs::path& root) { fs::remove(root / "audio/horn.wav"); },
        "audio/horn.json: /path: \"audio/horn.wav\" cannot be played: the file does not exist"},
+      {"a WAV path that is a folder",
+       [](const fs::path& root) {
+         fs::remove(root / "audio/horn.wav");
+         fs::create_directory(root / "audio/horn.wav");
+       },
+       "audio/horn.json: /path: \"audio/horn.wav\" cannot be played: it is a folder, not a file"},
+      {"a WAV path linked to an endless device",
+       [](const fs::path& root) {
+         fs::remove(root / "audio/horn.wav");
+         fs::create_symlink("/dev/zero", root / "audio/horn.wav");
+       },
+       "audio/horn.json: /path: \"audio/horn.wav\" cannot be played: it is not a plain file (a "
+       "device, a pipe or a socket)"},
       {"a WAV file cut short",
        [](const fs::path& root) { fs::resize_file(root / "audio/siren1.wav", 100); },
        "audio/siren1.json: /path: \"audio/siren1.wav\" cannot be played: the \"data\" chunk runs "
@@ -164,24 +250,10 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
        },
        "a template nested at most 32 files deep (templates/chain/t0.json -> ... -> "
        "templates/chain/t31.json -> templates/chain/t32.json is deeper)"},
-      // Extreme but playable: the wallet saturates instead of stopping the game, an effect emits
-      // at most its particle cap, the autopilot looks at a bounded number of lanes (on a road
-      // that wide it never finds the convoy's lane, and the street's solid edges hold the convoy
-      // until the level ends, where it used to allocate lanes until the program died).
-      {"a road 1e30 wide",
-       Level1([](json& l) {
-         Object(l, "Road")["transform"]["scale"] = {1e30, 0.1, 390};
-       }),
-       "",
-       {"--levels", "2"}},
+      // Extreme but playable: an effect emits at most its particle cap.
       {"an effect emitting 1e30 particles a second",
        Edit("templates/effects/hit_sparks.json",
             [](json& t) { t["components"][0]["fields"]["emissionRate"] = 1e30; }),
-       "",
-       {"--levels", "2"}},
-      {"a pickup of 3e38", Hub("increaseMoney", 3e38), "", {"--levels", "2"}},
-      {"a money row of 1e38",
-       Edit("upgrades.json", [](json& u) { u["moneyLevels"][0]["val"] = 1e38; }),
        "",
        {"--levels", "2"}},
       // One scene: the second level is the same scene again, never a reload every frame.
@@ -218,6 +290,42 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
     EXPECT_EQ(run.out.rfind("motorcade run: the content cannot be ", 0), 0u) << run.out;
     EXPECT_NE(run.out.find(line), std::string::npos) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1) << run.out;
+  }
+}
+
+// Refusals stay one readable line: a long list of what was expected is cut to its first names
+// and a count, and a deeply nested object is named by the start and end of its place.
+TEST(ContentContract, RefusalsOfLongListsAndDeepTreesStayShort) {
+  json deep = {{"name", "Leaf"}};
+  for (int i = 0; i < 70; ++i) deep = {{"name", "Nested"}, {"children", {deep}}};
+  const Case cases[] = {
+      {"an unknown hub field", Hub("convoySped", 1),
+       "scenes/level_1.json: /objects/0/components/0/fields/convoySped: unknown field "
+       "\"convoySped\" of GameManager; expected one of: "},
+      {"an unknown component", Level1([](json& l) {
+         Object(l, "Road")["components"].push_back({{"type", "Hovercraft"}});
+       }),
+       "unknown component type \"Hovercraft\"; expected a registered component type: "},
+      {"children 70 deep", Level1([&](json& l) { l["objects"].push_back(deep); }),
+       "expected at most 64 levels of children"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const TempDir root;
+    const fs::path content = root.path() / "content";
+    fs::copy(ContentDir(), content, fs::copy_options::recursive);
+    c.edit(content);
+    const ProgramResult checked = RunProgram({"check", "--content", content.string()});
+    EXPECT_EQ(checked.exitCode, kExitBadContent) << checked.out;
+    const auto at = checked.out.find(c.line);
+    ASSERT_NE(at, std::string::npos) << checked.out;
+    const auto start = checked.out.rfind('\n', at) + 1;  // npos + 1 is 0: the first line
+    const std::string line = checked.out.substr(start, checked.out.find('\n', at) - start);
+    EXPECT_LE(line.size(), 300u) << line;
+    // A list is cut to its first names and a count of the rest.
+    if (std::string_view(c.line).ends_with(": ")) {
+      EXPECT_NE(line.find(" more)"), std::string::npos) << line;
+    }
   }
 }
 

@@ -90,6 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                                                  (s.path() / "no" / "shot.png").string()};
                },
                2, "the screenshot file "},
+        // A device that takes the opening and refuses every byte: the run plays, then says
+        // that its journal was lost.
+        Ending{"StoreJournalOnAFullDevice",
+               [](const TempDir& s) {
+                 return RunArgs(s, {"--level", "0", "--store-journal", "/dev/full"});
+               },
+               2,
+               "the store journal /dev/full could not be written in full: No space left on device"},
         Ending{"ContentWithProblems",
                [](const TempDir& s) {
                  const auto copy = s.path() / "content";

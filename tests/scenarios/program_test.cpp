@@ -255,6 +255,60 @@ INSTANTIATE_TEST_SUITE_P(
                    return RunArgs(d, {"--store-journal", (s.path() / "no" / "j.txt").string()});
                  },
                  2, "the store journal "},
+        // An output file that is one of the player's files, under any name, is refused before
+        // anything is opened for writing; files are told apart by what they are, not by name.
+        BadInput{"RecordOntoTheStore",
+                 [](const TempDir& d, const TempDir&) {
+                   return RunArgs(d, {"--record", (d.path() / "motorcade.db").string()});
+                 },
+                 2, "is one of the player's files"},
+        BadInput{"JournalOntoTheStore",
+                 [](const TempDir& d, const TempDir&) {
+                   return RunArgs(d, {"--store-journal", (d.path() / "motorcade.db").string()});
+                 },
+                 2, "is one of the player's files"},
+        BadInput{"RecordOntoTheStoresLogBeforeItExists",
+                 [](const TempDir& d, const TempDir&) {
+                   return RunArgs(d, {"--record", (d.path() / "motorcade.db-wal").string()});
+                 },
+                 2, "is one of the player's files"},
+        BadInput{"JournalOntoTheStoresSharedMemory",
+                 [](const TempDir& d, const TempDir&) {
+                   return RunArgs(d, {"--store-journal", (d.path() / "motorcade.db-shm").string()});
+                 },
+                 2, "is one of the player's files"},
+        BadInput{"RecordOntoTheAnalyticsFile",
+                 [](const TempDir& d, const TempDir&) {
+                   return RunArgs(d, {"--record", (d.path() / "analytics.jsonl").string()});
+                 },
+                 2, "is one of the player's files"},
+        BadInput{"RecordOntoAHardLinkOfTheStore",
+                 [](const TempDir& d, const TempDir& s) {
+                   std::filesystem::create_hard_link(d.path() / "motorcade.db", s.path() / "x.rec");
+                   return RunArgs(d, {"--record", (s.path() / "x.rec").string()});
+                 },
+                 2, "is one of the player's files"},
+        BadInput{"JournalThroughALinkedFolder",
+                 [](const TempDir& d, const TempDir& s) {
+                   std::filesystem::create_directory_symlink(d.path(), s.path() / "alias");
+                   return RunArgs(
+                       d, {"--store-journal", (s.path() / "alias" / "social.jsonl").string()});
+                 },
+                 2, "is one of the player's files"},
+        BadInput{"RecordAndJournalOntoOneFile",
+                 [](const TempDir& d, const TempDir& s) {
+                   const std::string file = (s.path() / "both.txt").string();
+                   return RunArgs(d, {"--record", file, "--store-journal", file});
+                 },
+                 2, "the record file and the store journal are one file"},
+        BadInput{"ScreenshotOntoTheStore",
+                 [](const TempDir& d, const TempDir&) {
+                   return std::vector<std::string>{
+                       "play",       "--content",       ContentDir().string(),
+                       "--data-dir", d.path().string(), "--frames",
+                       "1",          "--screenshot",    (d.path() / "motorcade.db").string()};
+                 },
+                 2, "is one of the player's files"},
         BadInput{"MissingInputFile",
                  [](const TempDir& d, const TempDir& s) {
                    return RunArgs(d, {"--input", (s.path() / "none.rec").string()});
@@ -286,6 +340,47 @@ INSTANTIATE_TEST_SUITE_P(
                  "the content folder /nowhere/at/all does not exist",
                  {"MOTORCADE_CONTENT=/nowhere/at/all"}}),
     [](const ::testing::TestParamInfo<BadInput>& info) { return info.param.name; });
+
+// An empty path (an unset variable in a script) is refused by the option's name for every path
+// option, before anything is read or written: an empty --data-dir once meant the player's own
+// data folder.
+TEST(ProgramOptions, EmptyPathsAreRefusedByName) {
+  TempDir scratch;
+  const std::string content = ContentDir().string();
+  const std::string data = (scratch.path() / "data").string();
+  const std::string record = RecordedFile(scratch, [](std::string body) { return body; });
+  struct Case {
+    std::vector<std::string> args;
+    const char* option;
+  };
+  const Case cases[] = {
+      {{"run", "--content", content, "--data-dir", ""}, "--data-dir"},
+      {{"run", "--content", "", "--data-dir", data}, "--content"},
+      {{"run", "--content", content, "--data-dir", data, "--record", ""}, "--record"},
+      {{"run", "--content", content, "--data-dir", data, "--store-journal", ""}, "--store-journal"},
+      {{"run", "--content", content, "--data-dir", data, "--input", ""}, "--input"},
+      {{"replay", "--content", content, ""}, "file"},
+      {{"replay", "--content", "", record}, "--content"},
+      {{"check", "--content", ""}, "--content"},
+      // Counted frames, so that a window that opens all the same closes again.
+      {{"play", "--frames", "1", "--content", content, "--data-dir", ""}, "--data-dir"},
+      {{"play", "--frames", "1", "--content", "", "--data-dir", data}, "--content"},
+      {{"play", "--frames", "1", "--content", content, "--data-dir", data, "--screenshot", ""},
+       "--screenshot"},
+      {{"play", "--frames", "1", "--content", content, "--data-dir", data, "--input", ""},
+       "--input"},
+  };
+  const auto home = scratch.path() / "home";
+  for (const Case& c : cases) {
+    const ProgramResult result =
+        RunProgram(c.args, {"XDG_DATA_HOME=" + home.string(), "HOME=" + home.string()});
+    EXPECT_EQ(result.exitCode, 2) << c.args[0] << ' ' << c.option << ": " << result.out;
+    EXPECT_NE(result.out.find(std::string(c.option) + ": an empty path"), std::string::npos)
+        << result.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(home));
+  EXPECT_FALSE(std::filesystem::exists(data));
+}
 
 }  // namespace
 }  // namespace motorcade::scenario

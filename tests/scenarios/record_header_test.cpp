@@ -42,6 +42,28 @@ TEST(InputRecordRefuses, NumbersOutOfRangeWithTheFileAndLine) {
          h["store"]["Money"] = {{"float", 1e39}};
        },
        "1: a number is not a finite 32-bit float"},
+      // A frame time takes the range of --dt: one of 1e-30 s made the level's frame limit a
+      // number no counter holds.
+      {"a frame time of 1e-30 s", [](json& h, json&) { h["dt"] = 1e-30; },
+       "1: \"dt\" is 1e-30: expected a number from 0.0001 to 1 (seconds per frame, as --dt)"},
+      {"a frame time of 1e-45 s", [](json& h, json&) { h["dt"] = 1e-45; }, "1: \"dt\" is 1e-45"},
+      {"a frame time of 2 s", [](json& h, json&) { h["dt"] = 2; }, "1: \"dt\" is 2: expected"},
+      {"a version of 1.5", [](json& h, json&) { h["version"] = 1.5; },
+       "1: unsupported version 1.5"},
+      {"a version that is text", [](json& h, json&) { h["version"] = "1"; },
+       "1: unsupported version \"1\""},
+      {"keys pressed that are not a list", [](json&, json& f) { f["keysDown"] = "F"; },
+       "2: \"keysDown\" must be a list"},
+      {"keys released that are an object",
+       [](json&, json& f) {
+         f["keysUp"] = {{"k", "F"}};
+       },
+       "2: \"keysUp\" must be a list"},
+      {"touches that are one touch, not a list",
+       [](json&, json& f) {
+         f["touches"] = {{"id", 1}, {"phase", "began"}, {"pos", {1, 2}}, {"delta", {0, 0}}};
+       },
+       "2: \"touches\" must be a list"},
       {"a missing seed", [](json& h, json&) { h.erase("seed"); }, "1: missing \"seed\""},
       {"a touch id of 1e20",
        [](json&, json& f) {

@@ -3,10 +3,12 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -296,6 +298,32 @@ TEST_F(WindowDisplayTest, PlayCommandWritesTheLastOfItsFramesAsPng) {
   std::filesystem::remove_all(dir);
 }
 
+// A screenshot that cannot be written at the end (a full device, a file of the kernel's that
+// takes no bytes) is reported with the file and the reason, exit code 2: the frames were played,
+// the picture is lost.
+TEST_F(WindowDisplayTest, PlayCommandReportsAScreenshotItCouldNotWrite) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("motorcade_shot_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto out = dir / "out.txt";
+  for (const char* file : {"/dev/full", "/proc/version"}) {
+    const std::string command = std::string(MOTORCADE_BINARY) + " play --content " +
+                                MOTORCADE_SOURCE_DIR + "/content --data-dir " + dir.string() +
+                                " --size 64x64 --no-sound --frames 2 --screenshot " + file + " > " +
+                                out.string() + " 2>&1";
+    const int status = std::system(command.c_str());
+    std::ifstream in(out);
+    const std::string printed((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+    ASSERT_TRUE(WIFEXITED(status)) << file;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << file << ": " << printed;
+    EXPECT_NE(printed.find(std::string("the screenshot file ") + file + " cannot be written: "),
+              std::string::npos)
+        << printed;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 // With sound asked for and no device to play it on (an ALSA device name that does not exist),
 // the program says once that sound is off and nothing of ALSA's own chatter reaches stderr.
 TEST_F(WindowDisplayTest, PlayCommandWithoutAnAudioDeviceSaysOnceThatSoundIsOff) {
@@ -303,10 +331,10 @@ TEST_F(WindowDisplayTest, PlayCommandWithoutAnAudioDeviceSaysOnceThatSoundIsOff)
       std::filesystem::temp_directory_path() / ("motorcade_sound_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const auto out = dir / "out.txt";
-  const std::string command =
-      "SDL_AUDIODRIVER=alsa AUDIODEV=no_such_device " + std::string(MOTORCADE_BINARY) +
-      " play --content " + MOTORCADE_SOURCE_DIR + "/content --data-dir " + dir.string() +
-      " --size 480x320 --frames 3 > " + out.string() + " 2>&1";
+  const std::string command = "SDL_AUDIODRIVER=alsa AUDIODEV=no_such_device " +
+                              std::string(MOTORCADE_BINARY) + " play --content " +
+                              MOTORCADE_SOURCE_DIR + "/content --data-dir " + dir.string() +
+                              " --size 480x320 --frames 3 > " + out.string() + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   std::ifstream in(out);
   int soundOff = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "authoring_contract.h"
+#include "command_errors.h"
 #include "engine/content/content_checks.h"
 #include "engine/store/key_value_store.h"
 #include "engine/window/frame_input_source.h"
@@ -141,8 +142,15 @@ int Play(const PlayOptions& options) {
   }
 
   if (counted) {
-    if (!options.screenshot.empty() && played == options.frames)
-      window.lastFrame().SavePng(options.screenshot);
+    // The frames were played; a picture that cannot be written is still reported after them.
+    std::string screenshotProblem;
+    if (!options.screenshot.empty() && played == options.frames) {
+      try {
+        window.lastFrame().SavePng(options.screenshot);
+      } catch (const std::runtime_error& e) {
+        screenshotProblem = e.what();
+      }
+    }
     const double frameMs = Median(frameTimes) * 1e3;
     const double stepMs = Median(stepTimes) * 1e3;
     std::printf(
@@ -155,6 +163,10 @@ int Play(const PlayOptions& options) {
                 << " frames; no screenshot written\n";
       return kExitGameOutcome;
     }
+    if (!screenshotProblem.empty()) {
+      std::cerr << "motorcade play: " << screenshotProblem << "\n";
+      return kExitBadArguments;
+    }
   }
   return kExitSuccess;
 }
@@ -165,19 +177,14 @@ int Play(const PlayOptions& options) {
 extern "C" __attribute__((visibility("default"))) int motorcade_play(
     const motorcade::PlayOptions& options) {
   try {
-    return motorcade::Play(options);
-  } catch (const motorcade::RecordError& e) {
-    std::cerr << "motorcade play: " << e.what() << "\n";
-    return motorcade::kExitBadArguments;
-  } catch (const motorcade::WindowError& e) {
-    std::cerr << "motorcade play: " << e.what() << "\n";
-    return motorcade::kExitNoWindow;
-  } catch (const motorcade::SessionError& e) {
-    std::cerr << "motorcade play: " << e.what() << "\n";
-    return motorcade::kExitBadContent;
-  } catch (const motorcade::StoreError& e) {
-    std::cerr << "motorcade play: " << e.what() << "\n";
-    return motorcade::kExitBadContent;
+    return motorcade::WithCommandErrors("play", [&] {
+      try {
+        return motorcade::Play(options);
+      } catch (const motorcade::WindowError& e) {
+        std::cerr << "motorcade play: " << e.what() << "\n";
+        return static_cast<int>(motorcade::kExitNoWindow);
+      }
+    });
   } catch (const std::exception& e) {
     std::cerr << "motorcade play: internal error: " << e.what() << "\n";
     return motorcade::kExitInternal;

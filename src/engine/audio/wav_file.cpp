@@ -21,7 +21,13 @@ uint16_t U16(const unsigned char* p) {
 
 std::string WavProblem(const std::filesystem::path& file) {
   std::error_code error;
-  if (!std::filesystem::is_regular_file(file, error)) return "the file does not exist";
+  const auto kind = std::filesystem::status(file, error).type();
+  if (kind == std::filesystem::file_type::not_found) return "the file does not exist";
+  if (kind == std::filesystem::file_type::directory) return "it is a folder, not a file";
+  if (kind != std::filesystem::file_type::regular) {
+    return error ? "the file cannot be read (" + error.message() + ")"
+                 : "it is not a plain file (a device, a pipe or a socket)";
+  }
   // Sound effects are small; a file beyond 64 MB is not one of ours.
   const auto size = std::filesystem::file_size(file, error);
   if (error || size > (64u << 20)) return "the file cannot be read or is larger than 64 MB";

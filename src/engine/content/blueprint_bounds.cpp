@@ -44,6 +44,27 @@ bool CarriedByBody(const Blueprint& bp, int node) {
   return false;
 }
 
+bool ActiveInHierarchy(const Blueprint& bp, int node) {
+  for (int n = node; n >= 0; n = bp.nodes()[n].parent) {
+    if (!bp.nodes()[n].active) return false;
+  }
+  return true;
+}
+
+bool AuthoredNegative(const BlueprintComponent& c) {
+  for (const char* name : {"size", "radius", "height"}) {
+    const BlueprintField* f = c.FindField(name);
+    if (f == nullptr) continue;
+    if (f->value.is_number() && f->value.get<double>() < 0) return true;
+    if (f->value.is_array()) {
+      for (const auto& v : f->value) {
+        if (v.is_number() && v.get<double>() < 0) return true;
+      }
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::vector<ColliderBounds> CollidersOf(const Blueprint& bp, int node) {
@@ -73,7 +94,7 @@ std::vector<ColliderBounds> CollidersOf(const Blueprint& bp, int node) {
     const BlueprintField* trigger = c.FindField("isTrigger");
     out.push_back({node, centre - extent, centre + extent,
                    trigger != nullptr && trigger->value.is_boolean() && trigger->value.get<bool>(),
-                   CarriedByBody(bp, node)});
+                   CarriedByBody(bp, node), ActiveInHierarchy(bp, node), AuthoredNegative(c)});
   }
   return out;
 }

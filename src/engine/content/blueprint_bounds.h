@@ -13,7 +13,9 @@ struct ColliderBounds {
   Vec3 min;
   Vec3 max;
   bool isTrigger = false;
-  bool hasBody = false;  // a Rigidbody on its object or an ancestor carries it
+  bool hasBody = false;       // a Rigidbody on its object or an ancestor carries it
+  bool active = true;         // its object and every ancestor are active at the start
+  bool negativeSize = false;  // authored with a size, radius or height below 0
 };
 
 // The enabled box, sphere and capsule colliders on `node`: boxes exactly for objects turned about

@@ -1,5 +1,8 @@
 #include "engine/content/blueprint_parser.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "engine/content/content_error.h"
@@ -23,10 +26,49 @@ namespace {
 // Authored trees are a few levels deep; the limit keeps a hostile file from exhausting the stack.
 constexpr int kMaxDepth = 64;
 
-std::string JoinNames(const std::vector<std::string>& names) {
+// Positions and scales stay within 10000 units of the origin: there a 32-bit float still places
+// an object to the millimetre, and the physics' and the camera's sums stay exact enough.
+constexpr float kFarthest = 10000;
+
+// The first number of `v` beyond kFarthest, as authored, or none.
+std::optional<std::string> BeyondReach(const nlohmann::json& authored, Vec3 v) {
+  for (int i = 0; i < 3; ++i) {
+    const float x = i == 0 ? v.x : i == 1 ? v.y : v.z;
+    if (std::fabs(x) > kFarthest) return authored[i].dump();
+  }
+  return std::nullopt;
+}
+
+// How many single-letter edits turn `a` into `b`.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// The names a refusal offers instead of `wrong`: all of a short list in its order; of a long
+// one, the few nearest to `wrong` (a misspelling finds its name first) and a count of the rest.
+std::string JoinNames(std::vector<std::string> names, const std::string& wrong) {
+  constexpr std::size_t kShown = 8;
+  const std::size_t rest = names.size() > kShown ? names.size() - kShown : 0;
+  if (rest > 0) {
+    std::stable_sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+      return EditDistance(a, wrong) < EditDistance(b, wrong);
+    });
+    names.resize(kShown);
+  }
   std::string out;
   for (const auto& n : names) out += (out.empty() ? "" : ", ") + n;
-  return out;
+  return rest > 0 ? out + " (and " + std::to_string(rest) + " more)" : out;
 }
 
 std::vector<std::string> SplitPath(const std::string& path) {
@@ -175,9 +217,20 @@ void BlueprintParser::ParseHeader(const nlohmann::json& def, const Pointer& at,
     const Pointer tat = at / "transform";
     if (!t.is_object()) Refuse(tat, "expected a transform {\"position\", \"rotation\", \"scale\"}");
     CheckKeys(t, tat, {"position", "rotation", "scale"}, "a transform");
-    if (t.contains("position")) node.position = ReadVec3(t["position"], tat / "position");
+    const auto within = [&](const char* key) {
+      const Vec3 v = ReadVec3(t[key], tat / key);
+      if (const auto far = BeyondReach(t[key], v)) {
+        Refuse(tat / key, std::string("expected an array of three numbers [x, y, z] from -10000 to "
+                                      "10000 (") +
+                              *far +
+                              " is outside: farther out, 32-bit floats place objects in "
+                              "steps coarser than a millimetre)");
+      }
+      return v;
+    };
+    if (t.contains("position")) node.position = within("position");
     if (t.contains("rotation")) node.rotation = ReadVec3(t["rotation"], tat / "rotation");
-    if (t.contains("scale")) node.scale = ReadVec3(t["scale"], tat / "scale");
+    if (t.contains("scale")) node.scale = within("scale");
   }
 }
 
@@ -216,9 +269,11 @@ void BlueprintParser::ParseComponents(const nlohmann::json& list, const Pointer&
     const ComponentType* type = library_.components().Find(typeName.get<std::string>());
     if (type == nullptr) {
       const auto names = library_.components().Names();
-      Refuse(cat / "type", "unknown component type \"" + typeName.get<std::string>() +
-                               "\"; expected a registered component type" +
-                               (names.empty() ? " (none is registered)" : ": " + JoinNames(names)));
+      Refuse(cat / "type",
+             "unknown component type \"" + typeName.get<std::string>() +
+                 "\"; expected a registered component type" +
+                 (names.empty() ? " (none is registered)"
+                                : ": " + JoinNames(names, typeName.get<std::string>())));
     }
     BlueprintComponent component;
     component.type = type;
@@ -302,7 +357,7 @@ void BlueprintParser::ValidateFields(const PendingFields& p) {
       std::vector<std::string> names;
       for (const auto& f : type.fields) names.push_back(f.name);
       Refuse(p.at / key, "unknown field \"" + key + "\" of " + type.name + "; expected " +
-                             (names.empty() ? "no fields" : "one of: " + JoinNames(names)));
+                             (names.empty() ? "no fields" : "one of: " + JoinNames(names, key)));
     }
     FieldValidator reader(library_, this, file_, p.at / key);
     info->read(*scratch, value, reader);

@@ -1,11 +1,24 @@
 #include "engine/content/content_error.h"
 
+#include <vector>
+
 namespace motorcade {
 namespace {
 
-// The whole document has the empty pointer, which would read as nothing in a message.
+// The whole document has the empty pointer, which would read as nothing in a message. A pointer
+// deep into a nested tree shows its first and last steps and how many it has, so the message
+// stays one readable line.
 std::string ShownPointer(const std::string& pointer) {
-  return pointer.empty() ? "(document root)" : pointer;
+  if (pointer.empty()) return "(document root)";
+  constexpr std::size_t kEnds = 4;  // steps shown at each end
+  std::vector<std::size_t> slashes;
+  for (std::size_t i = 0; i < pointer.size(); ++i) {
+    if (pointer[i] == '/') slashes.push_back(i);
+  }
+  if (slashes.size() <= 3 * kEnds) return pointer;
+  return pointer.substr(0, slashes[kEnds]) + "/..." +
+         pointer.substr(slashes[slashes.size() - kEnds]) + " (" + std::to_string(slashes.size()) +
+         " steps)";
 }
 
 }  // namespace

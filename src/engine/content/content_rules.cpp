@@ -299,7 +299,10 @@ ContentCheck StreetHeldBySolids(std::vector<std::string> carTags, std::string fi
           std::vector<std::pair<float, float>> left, right;
           for (std::size_t i = 0; i < bp->nodes().size(); ++i) {
             for (const auto& c : CollidersOf(*bp, static_cast<int>(i))) {
-              if (c.isTrigger || c.hasBody || c.max.y <= low || c.min.y >= high) continue;
+              // An inactive object's collider, or one of negative size, holds nothing.
+              if (c.isTrigger || c.hasBody || !c.active || c.negativeSize || c.max.y <= low ||
+                  c.min.y >= high)
+                continue;
               if (c.max.x <= centre && c.max.x >= line.min.x) left.emplace_back(c.min.z, c.max.z);
               if (c.min.x >= centre && c.min.x <= line.max.x) right.emplace_back(c.min.z, c.max.z);
             }
@@ -307,8 +310,9 @@ ContentCheck StreetHeldBySolids(std::vector<std::string> carTags, std::string fi
           for (const auto& [side, spans] : {std::pair{"left", &left}, std::pair{"right", &right}}) {
             if (const auto gap = FirstGap(*spans, from, to)) {
               problems.push_back(bp->file() + ": the street's " + side +
-                                 " edge has no solid collider (without a rigid body, at the "
-                                 "cars' height, within the finish line's reach) from z = " +
+                                 " edge has no solid collider (on an active object, without a "
+                                 "rigid body, of no negative size, at the cars' height, within "
+                                 "the finish line's reach) from z = " +
                                  Units(gap->first) + " to z = " + Units(gap->second) +
                                  ": a car could leave the street there");
             }
@@ -385,13 +389,48 @@ std::string Number(double value) {
   return out.str();
 }
 
-bool Keeps(double value, const NumberBound& bound) {
+bool KeepsMin(double value, const NumberBound& bound) {
   return bound.strict ? value > bound.min : value >= bound.min;
 }
 
-std::string BoundText(const NumberBound& bound) {
-  return std::string(bound.strict ? "above " : "at least ") + Number(bound.min) + " (" + bound.why +
-         ")";
+bool KeepsMax(double value, const NumberBound& bound) {
+  return !bound.max || value <= *bound.max;
+}
+
+// The numbers of a value: itself, or each of a vector's.
+std::vector<double> NumbersOf(const nlohmann::json& value) {
+  std::vector<double> numbers;
+  if (value.is_number()) numbers.push_back(value.get<double>());
+  if (value.is_array()) {
+    for (const auto& v : value) {
+      if (v.is_number()) numbers.push_back(v.get<double>());
+    }
+  }
+  return numbers;
+}
+
+std::string Shown(const nlohmann::json& value) {
+  if (value.is_number()) return Number(value.get<double>());
+  std::string text;
+  for (double v : NumbersOf(value)) text += (text.empty() ? "" : ", ") + Number(v);
+  return "[" + text + "]";
+}
+
+// The side of `bound` that `value` breaks, as the designer reads it ("it must be at most 100
+// (...)"), or nothing when it keeps both.
+std::optional<std::string> Broken(const nlohmann::json& value, const NumberBound& bound) {
+  const std::string subject = value.is_array() ? "each number" : "it";
+  for (double v : NumbersOf(value)) {
+    if (!KeepsMin(v, bound)) {
+      return subject + " must be " + (bound.strict ? "above " : "at least ") + Number(bound.min) +
+             " (" + bound.why + ")";
+    }
+  }
+  for (double v : NumbersOf(value)) {
+    if (!KeepsMax(v, bound))
+      return subject + " must be at most " + Number(*bound.max) + " (" + bound.whyAbove + ")";
+  }
+  return std::nullopt;
 }
 
 // The value a field has in the built object: as authored, else the component's default.
@@ -429,13 +468,26 @@ ContentCheck ExactlyOneCarrying(std::string component, std::string role) {
               for (const auto& n : bp->nodes()) found += n.FindComponent(component) ? 1 : 0;
               if (found != 1) {
                 // "an InputManager", but "a UIManager" (said "you").
-                const bool vowel = std::string_view("AEIO").find(component.front()) !=
-                                   std::string_view::npos;
+                const bool vowel =
+                    std::string_view("AEIO").find(component.front()) != std::string_view::npos;
                 problems.push_back(bp->file() + ": expected exactly one object with " +
                                    (vowel ? "an " : "a ") + component + " component (" + role +
-                                   "), found " +
-                                   std::to_string(found));
+                                   "), found " + std::to_string(found));
               }
+            }
+          }};
+}
+
+ContentCheck ExactlyOneNamed(std::string name, std::string role) {
+  return {"exactly one object named " + name,
+          {},
+          [name, role](const CheckedContent& content, Problems& problems) {
+            for (const auto& bp : content.scenes) {
+              int found = 0;
+              for (const auto& n : bp->nodes()) found += n.name == name ? 1 : 0;
+              if (found == 1) continue;
+              problems.push_back(bp->file() + ": expected exactly one object named \"" + name +
+                                 "\" (" + role + "), found " + std::to_string(found));
             }
           }};
 }
@@ -450,11 +502,12 @@ ContentCheck FieldBound(std::string component, std::string field, NumberBound bo
                 const BlueprintComponent* c = n.FindComponent(component);
                 if (c == nullptr) continue;
                 const auto value = FieldValue(*c, field);
-                if (!value || !value->is_number() || Keeps(value->get<double>(), bound)) continue;
+                if (!value) continue;
+                const auto broken = Broken(*value, bound);
+                if (!broken) continue;
                 problems.push_back((n.file.empty() ? bp->file() : n.file) + ": " + component +
                                    " \"" + ObjectPath(*bp, static_cast<int>(i)) + "\" " + field +
-                                   " is " + Number(value->get<double>()) + ": it must be " +
-                                   BoundText(bound));
+                                   " is " + Shown(*value) + ": " + *broken);
               }
             }
           }};
@@ -476,10 +529,11 @@ ContentCheck AssetRowBound(std::string assetFile, std::string table, std::string
             for (std::size_t i = 0; i < rows.size(); ++i) {
               if (!rows[i].is_object() || !rows[i].contains(member)) continue;
               const auto& v = rows[i][member];
-              if (!v.is_number() || Keeps(v.get<double>(), bound)) continue;
+              if (!v.is_number()) continue;
+              const auto broken = Broken(v, bound);
+              if (!broken) continue;
               problems.push_back(assetFile + ": " + table + "/" + std::to_string(i) + "/" + member +
-                                 " is " + Number(v.get<double>()) + ": it must be " +
-                                 BoundText(bound));
+                                 " is " + Number(v.get<double>()) + ": " + *broken);
             }
           }};
 }

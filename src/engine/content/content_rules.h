@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,10 +38,11 @@ ContentCheck ReferencedMentions(std::string owner, std::string field, std::strin
                                 std::string text);
 
 // In each scene, the street that the objects tagged `carTags` drive along +z is held by solid
-// colliders without a rigid body on both sides: from the back of the rearmost car at the start to
-// the last child of the object tagged `endTag`, without a gap, at the cars' height, and no farther
-// out than the trigger of the object tagged `finishTag` reaches (so a car held against a side
-// still crosses the finish). The sides are left and right of the finish trigger's centre.
+// colliders of active objects, without a rigid body and of no negative size, on both sides: from
+// the back of the rearmost car at the start to the last child of the object tagged `endTag`,
+// without a gap, at the cars' height, and no farther out than the trigger of the object tagged
+// `finishTag` reaches (so a car held against a side still crosses the finish). The sides are left
+// and right of the finish trigger's centre.
 ContentCheck StreetHeldBySolids(std::vector<std::string> carTags, std::string finishTag,
                                 std::string endTag);
 // In each scene, no collider of an object carrying `component` overlaps, as authored, a collider
@@ -69,14 +71,18 @@ ContentCheck AssetTemplates(std::string assetFile, std::vector<AssetTemplateRule
 // ("the level hub").
 ContentCheck ExactlyOneCarrying(std::string component, std::string role);
 
-// A lower bound on a number, with the reason a level designer reads when it is broken.
+// Bounds on a number, each with the reason a level designer reads when it is broken.
 struct NumberBound {
   double min = 0;
   bool strict = false;  // the value must be above `min`, not only at least `min`
   std::string why;      // what goes wrong below it ("the convoy would never move")
+  std::optional<double> max = std::nullopt;  // the value must be at most this
+  std::string whyAbove = {};                 // what goes wrong above it
 };
+// Each scene holds exactly one object named `name`; `role` says what it is to the level.
+ContentCheck ExactlyOneNamed(std::string name, std::string role);
 // Every value of `component`.`field` in scenes and templates (as authored, or the field's
-// default when it is not) keeps `bound`.
+// default when it is not) keeps `bound`; for a vector, each of its numbers does.
 ContentCheck FieldBound(std::string component, std::string field, NumberBound bound);
 // In the asset file, `member` of every row of the table at `table` keeps `bound`.
 ContentCheck AssetRowBound(std::string assetFile, std::string table, std::string member,

@@ -162,9 +162,13 @@ struct FieldCodec<Color> {
   static void Read(const nlohmann::json& v, Color& out, FieldReader& r) {
     const std::string expected = "an array of three or four numbers [r, g, b, a] from 0 to 1";
     if (!v.is_array() || (v.size() != 3 && v.size() != 4)) r.Fail(expected);
-    out = {ReadFiniteFloat(v[0], r, expected), ReadFiniteFloat(v[1], r, expected),
-           ReadFiniteFloat(v[2], r, expected),
-           v.size() == 4 ? ReadFiniteFloat(v[3], r, expected) : 1.0f};
+    float channels[4] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      channels[i] = ReadFiniteFloat(v[i], r, expected);
+      if (!(channels[i] >= 0 && channels[i] <= 1))
+        r.Fail(expected + " (" + v[i].dump() + " is outside)");
+    }
+    out = {channels[0], channels[1], channels[2], channels[3]};
   }
   static nlohmann::json Write(Color c) { return {c.r, c.g, c.b, c.a}; }
 };

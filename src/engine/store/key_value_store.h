@@ -11,6 +11,12 @@ namespace motorcade {
 class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // `busy`: another program held the store's lock past the wait; the file itself is usable.
+  StoreError(const std::string& what, bool busy) : std::runtime_error(what), busy_(busy) {}
+  [[nodiscard]] bool busy() const { return busy_; }
+
+ private:
+  bool busy_ = false;
 };
 
 // The persistent store of the game: 32-bit ints and floats by text key. A missing key reads 0;

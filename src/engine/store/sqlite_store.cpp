@@ -66,8 +66,28 @@ SqliteStore::SqliteStore(const std::filesystem::path& path) : path_(path) {
 
 SqliteStore::~SqliteStore() = default;
 
+namespace {
+
+// Whether the last failure of `db` was another connection's lock (SQLITE_BUSY, SQLITE_LOCKED).
+bool Busy(sqlite3* db) {
+  const int code = sqlite3_errcode(db) & 0xff;
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// SQLite's reports may run over several lines ("*** in database main ***\nPage 3: ..."); a
+// message is one line.
+std::string OneLine(std::string text) {
+  for (std::size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at)) {
+    text.replace(at, 1, "; ");
+  }
+  return text;
+}
+
+}  // namespace
+
 StoreError SqliteStore::OpenError(std::string_view why) const {
-  return StoreError("cannot open the store " + path_.string() + ": " + std::string(why));
+  return StoreError("cannot open the store " + path_.string() + ": " + OneLine(std::string(why)),
+                    db_ != nullptr && Busy(db_.get()));
 }
 
 StoreError SqliteStore::AccessError(std::string_view action, std::string_view key) const {
@@ -78,7 +98,8 @@ StoreError SqliteStore::AccessError(std::string_view action, std::string_view ke
     why = "the file or its folder " + path_.parent_path().string() + " is read-only";
   }
   return StoreError("cannot " + std::string(action) + " " + Quoted(key) + " in the store " +
-                    path_.string() + ": " + why);
+                        path_.string() + ": " + why,
+                    Busy(db_.get()));
 }
 
 void SqliteStore::OpenDatabase() {
@@ -264,7 +285,8 @@ void SqliteStore::Write(std::string_view key, sqlite3_stmt* bound_upsert) {
 void SqliteStore::OpenTransaction() {
   if (sqlite3_exec(db_.get(), "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
     throw StoreError("cannot start a transaction in the store " + path_.string() + ": " +
-                     sqlite3_errmsg(db_.get()));
+                         sqlite3_errmsg(db_.get()),
+                     Busy(db_.get()));
   }
 }
 
@@ -272,9 +294,10 @@ void SqliteStore::CloseTransaction(bool commit) {
   sqlite3* db = db_.get();
   if (commit && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) return;
   const std::string why = commit ? sqlite3_errmsg(db) : "";
+  const bool busy = commit && Busy(db);
   // A failed COMMIT may leave the transaction open; it is dropped, not left to join later writes.
   if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-  if (commit) throw StoreError("cannot commit to the store " + path_.string() + ": " + why);
+  if (commit) throw StoreError("cannot commit to the store " + path_.string() + ": " + why, busy);
 }
 
 void SqliteStore::SetInt(std::string_view key, int32_t value) {

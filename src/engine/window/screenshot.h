@@ -15,7 +15,8 @@ struct Screenshot {
 
   // The pixel at `x` from the left and `y` from the bottom (the input's convention).
   [[nodiscard]] std::array<uint8_t, 3> At(int x, int y) const;
-  // Writes a PNG file; throws std::runtime_error naming the file when it cannot.
+  // Writes a PNG file; throws std::runtime_error naming the file and the reason when any of it
+  // cannot be written.
   void SavePng(const std::filesystem::path& file) const;
 };
 

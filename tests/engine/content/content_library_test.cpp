@@ -279,6 +279,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/transform/position",
                 "finite 32-bit floats"},
         Refusal{
+            "ColourOutOfRange",
+            {{"scenes/S.json",
+              R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"tint": [0.5, 1.5, 0]}}]}]})"}},
+            "scenes/S.json",
+            "/objects/0/components/0/fields/tint",
+            "[r, g, b, a] from 0 to 1 (1.5 is outside)"},
+        Refusal{
             "EnumOutOfRange",
             {{"scenes/S.json",
               R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"mood": 7}}]}]})"}},

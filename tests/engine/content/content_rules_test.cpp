@@ -144,7 +144,8 @@ TEST_F(ContentRulesTest, StartsUnturnedRuleMeasuresTheWorldRotation) {
 // A street from the car's back (z = -2) to the path's end (z = 40), the finish line reaching 10
 // units either side. The left edge is whole, though in two pieces; the right one has a gap that
 // only things that do not hold a car fill: a solid carried by a body, a kerb below the car, a
-// trigger, and a wall beyond the finish line's reach.
+// trigger, a wall beyond the finish line's reach, a wall whose object is inactive and one of
+// negative size.
 TEST_F(ContentRulesTest, TheStreetRuleFindsEachStretchWithoutASolidEdge) {
   RegisterPhysicsComponents(components_);
   components_.Add<Tagless>("Money");
@@ -161,6 +162,8 @@ TEST_F(ContentRulesTest, TheStreetRuleFindsEachStretchWithoutASolidEdge) {
     {"name": "Low", "transform": {"position": [11, 0.05, 10]}, "components": [{"type": "BoxCollider", "fields": {"size": [2, 0.1, 10]}}]},
     {"name": "Ghost", "transform": {"position": [11, 2, 10]}, "components": [{"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 4, 10]}}]},
     {"name": "Far", "transform": {"position": [14, 2, 10]}, "components": [{"type": "BoxCollider", "fields": {"size": [2, 4, 10]}}]},
+    {"name": "Off", "active": false, "children": [{"name": "Wall", "transform": {"position": [11, 2, 10]}, "components": [{"type": "BoxCollider", "fields": {"size": [2, 4, 10]}}]}]},
+    {"name": "Inverted", "transform": {"position": [11, 2, 10]}, "components": [{"type": "BoxCollider", "fields": {"size": [-2, -4, -10]}}]},
     {"name": "Coin", "transform": {"position": [0.5, 0, 1]}, "components": [{"type": "Money"}, {"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 0.8, 0], "size": [1, 1, 1]}}]},
     {"name": "Clear", "transform": {"position": [4, 0, 1]}, "components": [{"type": "Money"}, {"type": "BoxCollider", "fields": {"isTrigger": true, "center": [0, 0.8, 0], "size": [1, 1, 1]}}]}
   ]})");
@@ -170,9 +173,10 @@ TEST_F(ContentRulesTest, TheStreetRuleFindsEachStretchWithoutASolidEdge) {
   checks.Add(NothingInsideCars("Money", {"President", "Guard"}));
   EXPECT_THAT(
       Check(checks),
-      ElementsAre("scenes/A.json: the street's right edge has no solid collider (without a rigid "
-                  "body, at the cars' height, within the finish line's reach) from z = 5.0 to z "
-                  "= 19.0: a car could leave the street there",
+      ElementsAre("scenes/A.json: the street's right edge has no solid collider (on an active "
+                  "object, without a rigid body, of no negative size, at the cars' height, within "
+                  "the finish line's reach) from z = 5.0 to z = 19.0: a car could leave the "
+                  "street there",
                   "scenes/A.json: Money \"Coin\" overlaps the car \"Car\" at the start: move it "
                   "clear of the car"));
 }

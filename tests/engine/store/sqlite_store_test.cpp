@@ -58,6 +58,8 @@ void ExpectRefused(const fs::path& path, const std::string& why) {
     EXPECT_NE(message.find("cannot open the store " + path.string() + ": "), std::string::npos)
         << message;
     EXPECT_NE(message.find(why), std::string::npos) << message;
+    // One line, whatever SQLite's own report holds.
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
   }
 }
 
