@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/core/engine.h"
+#include "engine/core/tick_clock.h"
 #include "engine/store/persistent_folder.h"
 #include "engine/window/frame_input_source.h"
 #include "engine/window/game_window.h"
@@ -64,7 +65,7 @@ void Frame(void*) {
         const FrameInput input = game->autopilot.Next(engine, FrameInput{});
         FrameTiming timing;
         const double start = emscripten_get_now();
-        engine.Step(kFixedStep, input);
+        engine.Step(static_cast<float>(TickClock::kTickSeconds), input);
         timing.stepSeconds = (emscripten_get_now() - start) / 1000.0;
         timing.stepped = true;
         game->state.AfterFrame(engine, *game->window, timing);
