@@ -52,6 +52,7 @@ class alignas(kCacheLine) Collider : public Component {
   [[nodiscard]] Vec3 SolidPushOut() const;
   // Order of creation within the scene's physics world; contacts are delivered in this order.
   [[nodiscard]] uint64_t creationId() const { return creationId_; }
+  [[nodiscard]] bool leavesObjectStill() const override { return true; }
 
  protected:
   void OnCreate() override;

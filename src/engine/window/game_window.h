@@ -41,6 +41,7 @@ struct FrameTiming {
   bool stepped = false;     // false while the window is hidden (the game pauses)
   double frameSeconds = 0;  // events, game step, drawing and presenting
   double stepSeconds = 0;   // Engine::Step alone
+  int drawCalls = 0;        // the 3D view's and the HUD's
 };
 
 // The game in a window: an SDL2 window with an OpenGL 3.3 core context, the scene drawn from
@@ -68,6 +69,8 @@ class GameWindow {
   // The size of the drawing surface in pixels: the engine's screen size.
   [[nodiscard]] Vec2 pixelSize() const;
   [[nodiscard]] const Screenshot& lastFrame() const { return lastFrame_; }
+  // The draw calls of the last drawn frame, the 3D view's and the HUD's.
+  [[nodiscard]] int lastDrawCalls() const { return drawCalls_; }
   [[nodiscard]] const AudioOutput* audio() const { return audio_.get(); }
   // Why the window plays no sound although sound was asked for; empty when it does.
   [[nodiscard]] const std::string& soundProblem() const { return soundProblem_; }
@@ -87,6 +90,7 @@ class GameWindow {
   InputTranslator input_;
   bool shown_ = true;
   Screenshot lastFrame_;
+  int drawCalls_ = 0;
   std::string soundProblem_;
 };
 
