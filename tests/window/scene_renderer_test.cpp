@@ -169,6 +169,14 @@ TEST_F(SceneRendererTest, AFrameWritesOnlyWhatChanged) {
   EXPECT_GT(moved, 0u);
   EXPECT_LE(moved, instanceBytes) << "one moving shape's instance at most";
 
+  // Code may still move a bare object, which the renderer took for static: its place in the
+  // static batch is rewritten, and nothing else.
+  GameObject& building = *engine_.scene().Find("Static5");
+  building.transform().SetPosition(building.transform().position() + Vec3{0, 1, 0});
+  const std::size_t rewritten = Draw().bytesUploaded;
+  EXPECT_GT(rewritten, 0u);
+  EXPECT_LE(rewritten, instanceBytes);
+
   engine_.scene().Find("Static7")->SetActive(false);
   EXPECT_GT(Draw().bytesUploaded, 0u) << "the static batch is made again";
   EXPECT_EQ(renderer_->lastStats().instancesDrawn, 49);

@@ -390,21 +390,48 @@ void SceneRenderer::GatherLights(const RenderLists& lists) {
   }
 }
 
+void SceneRenderer::StaticShape::Remake() {
+  const ShapePose pose = ShapePose::Of(*renderer);
+  shape = renderer->shape;
+  instance = InstanceOf(*renderer, pose);
+  bounds = BoundsOf(shape, pose);
+  poseVersion = renderer->transform().poseVersion();
+  color = renderer->color;
+  material = renderer->sharedMaterial.get();
+  pattern = renderer->pattern;
+}
+
+bool SceneRenderer::StaticShape::Changed() const {
+  return renderer->transform().poseVersion() != poseVersion || renderer->color != color ||
+         renderer->sharedMaterial.get() != material || renderer->pattern != pattern ||
+         renderer->shape != shape;
+}
+
+SceneRenderer::MaterialLook SceneRenderer::MaterialLook::Of(const Material& m) {
+  return {&m, m.color, m.emissionColor, m.IsKeywordEnabled(Material::kEmission)};
+}
+
 void SceneRenderer::BatchStatics(const RenderLists& lists) {
   batchedLists_ = lists.serial();
   batchedVersion_ = lists.staticsVersion();
   staticShapes_.clear();
   staticSeeThrough_.clear();
+  staticMaterials_.clear();
   Vec3 low{1e30f, 1e30f, 1e30f};
   Vec3 high{-1e30f, -1e30f, -1e30f};
   for (const MeshRenderer* renderer : lists.statics()) {
-    const ShapePose pose = ShapePose::Of(*renderer);
-    StaticShape shape{InstanceOf(*renderer, pose), BoundsOf(renderer->shape, pose),
-                      renderer->shape, 0, renderer->gameObject().creationOrder()};
-    low = {std::min(low.x, pose.position.x), std::min(low.y, pose.position.y),
-           std::min(low.z, pose.position.z)};
-    high = {std::max(high.x, pose.position.x), std::max(high.y, pose.position.y),
-            std::max(high.z, pose.position.z)};
+    StaticShape shape;
+    shape.renderer = renderer;
+    shape.order = renderer->gameObject().creationOrder();
+    shape.Remake();
+    const Vec3 at = shape.bounds.center;
+    const Material* material = shape.material;
+    if (material != nullptr &&
+        std::none_of(staticMaterials_.begin(), staticMaterials_.end(),
+                     [material](const MaterialLook& m) { return m.material == material; }))
+      staticMaterials_.push_back(MaterialLook::Of(*material));
+    low = {std::min(low.x, at.x), std::min(low.y, at.y), std::min(low.z, at.z)};
+    high = {std::max(high.x, at.x), std::max(high.y, at.y), std::max(high.z, at.z)};
     (renderer->drawColor().a < 1 ? staticSeeThrough_ : staticShapes_).push_back(shape);
   }
   // Sorted along the axis the static shapes spread furthest on (a street's length), a camera
@@ -421,22 +448,47 @@ void SceneRenderer::BatchStatics(const RenderLists& lists) {
               return a.order < b.order;
             });
   staticRanges_ = {};
-  std::vector<float> values;
-  values.reserve(staticShapes_.size() * ShapeInstance{}.values.size());
+  staticValues_.clear();
   for (std::size_t i = 0; i < staticShapes_.size(); ++i) {
     Range& range = staticRanges_[static_cast<std::size_t>(staticShapes_[i].shape)];
     if (range.count == 0) range.first = i;
     ++range.count;
-    AppendValues(values, staticShapes_[i].instance);
+    AppendValues(staticValues_, staticShapes_[i].instance);
   }
-  stats_.bytesUploaded += statics_->Upload(values);
+  stats_.bytesUploaded += statics_->Upload(staticValues_);
   runs_.clear();
   runs_.reserve(staticShapes_.size() + 1);
 }
 
+bool SceneRenderer::RefreshStatics() {
+  for (MaterialLook& look : staticMaterials_) {
+    if (!(MaterialLook::Of(*look.material) == look)) return false;
+  }
+  bool rewritten = false;
+  for (std::size_t i = 0; i < staticShapes_.size(); ++i) {
+    StaticShape& s = staticShapes_[i];
+    if (!s.Changed()) continue;
+    if (s.renderer->shape != s.shape || s.renderer->drawColor().a < 1) return false;
+    s.Remake();
+    std::copy(s.instance.values.begin(), s.instance.values.end(),
+              staticValues_.begin() + static_cast<std::ptrdiff_t>(i * s.instance.values.size()));
+    rewritten = true;
+  }
+  for (StaticShape& s : staticSeeThrough_) {
+    if (!s.Changed()) continue;
+    if (s.renderer->shape != s.shape || s.renderer->drawColor().a >= 1) return false;
+    s.Remake();
+  }
+  if (rewritten) stats_.bytesUploaded += statics_->Upload(staticValues_);
+  return true;
+}
+
 void SceneRenderer::DrawShapes(const RenderLists& lists, const CameraView& view) {
   GatherLights(lists);
-  if (lists.serial() != batchedLists_ || lists.staticsVersion() != batchedVersion_)
+  // Static shapes are not expected to change, but code may still move or recolour one (a bare
+  // object has nothing on it that says it moves): its place in the batch is rewritten then.
+  if (lists.serial() != batchedLists_ || lists.staticsVersion() != batchedVersion_ ||
+      !RefreshStatics())
     BatchStatics(lists);
 
   lit_->Use();

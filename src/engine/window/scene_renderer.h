@@ -14,6 +14,8 @@
 namespace motorcade {
 
 class Camera;
+class Material;
+class MeshRenderer;
 class RenderLists;
 class Scene;
 class ShaderProgram;
@@ -67,13 +69,33 @@ class SceneRenderer {
     float size;  // world units across
     Color color;
   };
-  // A static shape batched at the scene's load.
+  // A static shape batched at the scene's load, with what its instance was made from.
   struct StaticShape {
     ShapeInstance instance;
     BoundingSphere bounds;
-    PrimitiveShape shape;
-    float along;     // position along the axis the static shapes are sorted on
-    uint64_t order;  // creation order of the object, between shapes at one place
+    PrimitiveShape shape = PrimitiveShape::Box;
+    float along = 0;     // position along the axis the static shapes are sorted on
+    uint64_t order = 0;  // creation order of the object, between shapes at one place
+    const MeshRenderer* renderer = nullptr;
+    uint64_t poseVersion = 0;
+    Color color;
+    const Material* material = nullptr;
+    SurfacePattern pattern = SurfacePattern::None;
+
+    // Makes the instance and the bounds from the renderer as it is now.
+    void Remake();
+    // Whether the renderer's pose or own fields changed since the instance was made.
+    [[nodiscard]] bool Changed() const;
+  };
+  // What a material gives the shapes that hold it.
+  struct MaterialLook {
+    const Material* material;
+    Color color;
+    Color emission;
+    bool glows;
+
+    [[nodiscard]] static MaterialLook Of(const Material& m);
+    friend bool operator==(const MaterialLook&, const MaterialLook&) = default;
   };
   struct SeeThrough {
     float depth;
@@ -88,6 +110,9 @@ class SceneRenderer {
   static void Upload(const PrimitiveMesh& mesh, GpuMesh& gpu);
   void GatherLights(const RenderLists& lists);
   void BatchStatics(const RenderLists& lists);
+  // Rewrites the static shapes that changed anyway; false when the batch must be made again (a
+  // shape changed its primitive or its opacity, or a material changed).
+  bool RefreshStatics();
   void DrawShapes(const RenderLists& lists, const CameraView& view);
   void DrawStatics(const ViewDepthRange& depth);
   void DrawMovers(const RenderLists& lists, const ViewDepthRange& depth);
@@ -122,6 +147,8 @@ class SceneRenderer {
   uint64_t batchedLists_ = 0;  // RenderLists::serial() of the batched scene
   uint64_t batchedVersion_ = 0;
   std::vector<StaticShape> staticShapes_;  // the opaque ones, in buffer order
+  std::vector<float> staticValues_;         // what the static buffer holds
+  std::vector<MaterialLook> staticMaterials_;
   std::array<Range, kShapeCount> staticRanges_{};
   std::vector<StaticShape> staticSeeThrough_;
   std::vector<Range> runs_;
