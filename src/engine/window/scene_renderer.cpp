@@ -505,11 +505,12 @@ void SceneRenderer::DrawShapes(const RenderLists& lists, const CameraView& view)
   }
 
   // Opaque shapes first, then the see-through ones over them, furthest first, without writing
-  // depth.
+  // depth. The moving shapes (the convoy, close to the camera) go before the street, so that the
+  // depth test skips the street's pixels behind them instead of lighting them first.
   const ViewDepthRange depth(view);
   seeThroughShapes_.clear();
-  DrawStatics(depth);
   DrawMovers(lists, depth);
+  DrawStatics(depth);
   DrawSeeThrough();
 }
 
