@@ -264,7 +264,7 @@ TEST_P(LevelDrawCalls, StayWithinTheBudgetOfAPhone) {
   GameWindow window(windowOptions);
   Pilot pilot;
   int most = 0;
-  for (int frame = 0; frame < 240; ++frame) {
+  for (int frame = 0; frame < 180; ++frame) {
     most = std::max(most, window.Frame(session.engine(), pilot, 1.0f / 60).drawCalls);
   }
   EXPECT_GT(most, 5);

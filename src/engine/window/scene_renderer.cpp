@@ -103,6 +103,9 @@ void main() {
     if (i >= uPointCount) break;
     vec3 toLight = uPointPositionRange[i].xyz - vWorld;
     float d = length(toLight);
+    // Beyond its range a light adds nothing (its fade is 0): most of the street is out of reach
+    // of the convoy's lamps, and skips the rest.
+    if (d >= uPointPositionRange[i].w) continue;
     vec3 l = toLight / max(d, 1e-4);
     float fade = clamp(1.0 - d / uPointPositionRange[i].w, 0.0, 1.0);
     // A spot light reaches only its cone, softened over the outer third of its half angle.
