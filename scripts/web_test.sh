@@ -7,3 +7,4 @@ cd "$(dirname "$0")/.."
 bash scripts/web_build.sh "${WEB_JOBS:-$(nproc)}"
 ctest --preset web
 NODE_PATH=$PWD/.cache/web/npm/node_modules node tests/web/browser_test.js build/web/apps/web "$@"
+NODE_PATH=$PWD/.cache/web/npm/node_modules node tests/web/draw_calls_test.js build/web/apps/web

@@ -70,6 +70,33 @@ async function openPage(browser, url) {
   return page;
 }
 
+// Headless Chromium with a profile of its own, drawing with its software renderer.
+async function launch() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'motorcade-fps-'));
+  const chromeArgs = [
+    '--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
+    '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', '--disable-quic', `--window-size=${kPhone.width},${kPhone.height}`,
+  ];
+  if (process.getuid && process.getuid() === 0) chromeArgs.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: chromium(), args: chromeArgs, userDataDir: profile });
+  return { browser, profile };
+}
+
+// The game's page of `server` with the autopilot, once the convoy drives.
+async function openDriving(browser, server) {
+  const page = await openPage(browser, `http://127.0.0.1:${server.address().port}/?autopilot`);
+  const end = Date.now() + 60000;
+  let state = null;
+  while (Date.now() < end) {
+    state = await page.evaluate(() => (window.motorcadeState ? window.motorcadeState() : null));
+    if (state && state.running) break;
+    await sleep(100);
+  }
+  assert(state && state.running, `the autopilot never drove: ${JSON.stringify(state)}`);
+  return page;
+}
+
 // Frames the page counts over `seconds`, per second, while it is the page in front.
 async function framesPerSecond(page, count, seconds) {
   await page.bringToFront();
@@ -99,26 +126,11 @@ async function main() {
   assert(folders.length >= 1, 'usage: node frame_rate.js PAGE_FOLDER [OTHER_PAGE_FOLDER] [--seconds S] [--turns N]');
 
   const servers = await Promise.all(folders.map((f) => serve(f, 0, '127.0.0.1')));
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'motorcade-fps-'));
-  const chromeArgs = [
-    '--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--no-first-run', '--disable-quic', `--window-size=${kPhone.width},${kPhone.height}`,
-  ];
-  if (process.getuid && process.getuid() === 0) chromeArgs.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromium(), args: chromeArgs, userDataDir: profile });
+  const { browser, profile } = await launch();
   try {
     const games = [];
     for (const server of servers) {
-      const page = await openPage(browser, `http://127.0.0.1:${server.address().port}/?autopilot`);
-      const end = Date.now() + 60000;
-      let state = null;
-      while (Date.now() < end) {
-        state = await page.evaluate(() => (window.motorcadeState ? window.motorcadeState() : null));
-        if (state && state.running) break;
-        await sleep(100);
-      }
-      assert(state && state.running, `the autopilot never drove: ${JSON.stringify(state)}`);
+      const page = await openDriving(browser, server);
       games.push({ page, fps: [], drawCalls: [] });
     }
     const triangle = { page: await openPage(browser, null), fps: [] };
@@ -149,7 +161,11 @@ async function main() {
   }
 }
 
-main().catch((e) => {
-  console.error(e.stack || String(e));
-  process.exit(1);
-});
+module.exports = { launch, openDriving, sleep };
+
+if (require.main === module) {
+  main().catch((e) => {
+    console.error(e.stack || String(e));
+    process.exit(1);
+  });
+}
