@@ -161,7 +161,7 @@ async function main() {
   }
 }
 
-module.exports = { launch, openDriving, sleep };
+module.exports = { launch, openPage, openDriving, sleep };
 
 if (require.main === module) {
   main().catch((e) => {
