@@ -81,7 +81,7 @@ def differing_share(before, after, tolerance):
         if (abs(a[i] - b[i]) > tolerance or abs(a[i + 1] - b[i + 1]) > tolerance
                 or abs(a[i + 2] - b[i + 2]) > tolerance):
             differing += 1
-    return differing / (w0 * h0)
+    return differing, w0 * h0
 
 
 def main():
@@ -100,15 +100,16 @@ def main():
     failed = False
     for before, after in pairs:
         try:
-            share = differing_share(before, after, args.tolerance)
+            differing, pixels = differing_share(before, after, args.tolerance)
         except (OSError, ValueError) as e:
             print(f'{after}: {e}')
             failed = True
             continue
+        share = differing / pixels
         worst = max(worst, share)
-        print(f'{os.path.basename(after)}: {100 * share:.3f} % of pixels differ by more than '
-              f'{args.tolerance}')
-    print(f'largest share: {100 * worst:.3f} %')
+        print(f'{os.path.basename(after)}: {differing} of {pixels} pixels ({100 * share:.4f} %) '
+              f'differ by more than {args.tolerance}')
+    print(f'largest share: {100 * worst:.4f} %')
     return 1 if failed or worst > args.most else 0
 
 
