@@ -15,3 +15,4 @@ NODE_PATH=$PWD/.cache/web/npm/node_modules node tests/web/browser_test.js build/
 NODE_PATH=$PWD/.cache/web/npm/node_modules node tests/web/hud_shapes.js build/web/apps/web "$@"
 NODE_PATH=$PWD/.cache/web/npm/node_modules node tests/web/app_test.js build/web/apps/web
 NODE_PATH=$PWD/.cache/web/npm/node_modules node tests/web/phone_play_test.js build/web/apps/web
+NODE_PATH=$PWD/.cache/web/npm/node_modules node tests/web/draw_calls_test.js build/web/apps/web

@@ -68,6 +68,7 @@ void Frame(void*) {
         engine.Step(static_cast<float>(TickClock::kTickSeconds), input);
         timing.stepSeconds = (emscripten_get_now() - start) / 1000.0;
         timing.stepped = true;
+        timing.ticks = 1;
         game->state.AfterFrame(engine, *game->window, timing);
       }
     }

@@ -89,6 +89,11 @@ void PageState::AfterFrame(Engine& engine, const GameWindow&, const FrameTiming&
   ticks_ += timing.ticks;
   stepMs_.push_back(timing.stepSeconds * 1e3 / timing.ticks);
   if (stepMs_.size() > kStepWindow) stepMs_.erase(stepMs_.begin());
+  // Only a drawn frame draws: the autopilot's undrawn ticks (main.cpp) count no calls.
+  if (timing.shown) {
+    drawCalls_.push_back(timing.drawCalls);
+    if (drawCalls_.size() > kStepWindow) drawCalls_.erase(drawCalls_.begin());
+  }
   const President* president =
       GameManager::instance ? GameManager::instance->president.get() : nullptr;
   if (president == nullptr) {
@@ -115,6 +120,10 @@ std::string PageState::Json(GameSession& session, const GameWindow& window) cons
   double total = 0;
   for (double ms : steps) total += ms;
   out["stepMeanMs"] = steps.empty() ? 0.0 : total / static_cast<double>(steps.size());
+  std::vector<int> calls = drawCalls_;
+  std::sort(calls.begin(), calls.end());
+  out["drawCalls"] = calls.empty() ? 0 : calls[calls.size() / 2];
+  out["mostDrawCalls"] = calls.empty() ? 0 : calls.back();
   out["level"] = engine.hasScene() ? engine.activeBuildIndex() : -1;
   out["running"] = moving_;
   nlohmann::json stored = nlohmann::json::object();

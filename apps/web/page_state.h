@@ -13,7 +13,8 @@ struct FrameTiming;
 // What the page tells its test about the running game, as JSON from `motorcade_page_state()`:
 // the level, whether the convoy drives, the president's heading, the wallet and the stored
 // upgrades; where the president, the guards, a stretch of free road and the upgrade buttons are
-// on the page (CSS pixels from the top left); and the median cost of the game step.
+// on the page (CSS pixels from the top left); the median cost of the game step; and the draw
+// calls per frame (median and most).
 class PageState {
  public:
   void AfterFrame(Engine& engine, const GameWindow& window, const FrameTiming& timing);
@@ -26,6 +27,7 @@ class PageState {
   float lastZ_ = 0;
   bool moving_ = false;
   std::vector<double> stepMs_;  // the latest frames' game steps
+  std::vector<int> drawCalls_;  // the latest frames' draw calls
 };
 
 PageState* CurrentPageState();

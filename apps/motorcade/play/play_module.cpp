@@ -127,6 +127,7 @@ int Play(const PlayOptions& options) {
   const FrameTicks ticks = counted ? FrameTicks::Fixed(1) : FrameTicks::RealTime();
   std::vector<double> frameTimes;
   std::vector<double> stepTimes;
+  std::vector<double> drawCalls;
   double stepTotal = 0;
   double frameTotal = 0;
   int played = 0;
@@ -137,6 +138,7 @@ int Play(const PlayOptions& options) {
     ++played;
     frameTimes.push_back(timing.frameSeconds);
     stepTimes.push_back(timing.stepSeconds);
+    drawCalls.push_back(timing.drawCalls);
     frameTotal += timing.frameSeconds;
     stepTotal += timing.stepSeconds;
   }
@@ -153,11 +155,14 @@ int Play(const PlayOptions& options) {
     }
     const double frameMs = Median(frameTimes) * 1e3;
     const double stepMs = Median(stepTimes) * 1e3;
+    const double mostDrawCalls =
+        drawCalls.empty() ? 0 : *std::max_element(drawCalls.begin(), drawCalls.end());
     std::printf(
         "motorcade play: %d frames at %dx%d; median frame %.2f ms, median game step %.3f ms; "
-        "game step %.1f%% of the frame time\n",
+        "game step %.1f%% of the frame time; draw calls per frame %.0f median, %.0f most\n",
         played, static_cast<int>(window.pixelSize().x), static_cast<int>(window.pixelSize().y),
-        frameMs, stepMs, frameTotal > 0 ? 100.0 * stepTotal / frameTotal : 0.0);
+        frameMs, stepMs, frameTotal > 0 ? 100.0 * stepTotal / frameTotal : 0.0,
+        Median(drawCalls), mostDrawCalls);
     if (played < options.frames) {
       std::cerr << "motorcade play: left after " << played << " of " << options.frames
                 << " frames; no screenshot written\n";

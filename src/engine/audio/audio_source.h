@@ -12,6 +12,7 @@ namespace motorcade {
 // (advanced at the end of each frame); the window's mixer follows playCount() and time().
 class AudioSource : public Component {
  public:
+  [[nodiscard]] bool leavesObjectStill() const override { return true; }
   std::shared_ptr<const AudioClip> clip;  // the clip Play() starts
   bool loop = false;                      // start over at the clip's end instead of stopping
   bool playOnAwake = false;               // play each time the object becomes active

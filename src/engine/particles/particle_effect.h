@@ -72,6 +72,7 @@ class ParticleEffect : public Component {
   // Destroys the object when the stop action asks for it: stopped after playing and no
   // particle alive on it or its children. Runs after every effect has been simulated.
   void ApplyStopAction();
+  [[nodiscard]] bool leavesObjectStill() const override { return true; }
 
  protected:
   void OnActivated() override;

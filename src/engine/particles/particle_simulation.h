@@ -19,6 +19,9 @@ class ParticleSimulation : public SceneSystem {
 
   void OnEndOfFrame(float dt) override;
 
+  // The active and enabled effects, in the order they became so (the window draws them).
+  [[nodiscard]] const std::vector<ParticleEffect*>& effects() const { return effects_; }
+
  private:
   std::vector<ParticleEffect*> effects_;  // active and enabled, in activation order
 };

@@ -55,6 +55,7 @@ class alignas(kCacheLine) Collider : public Component {
   [[nodiscard]] Vec3 SolidPushOut(Vec3 moved = {}) const;
   // Order of creation within the scene's physics world; contacts are delivered in this order.
   [[nodiscard]] uint64_t creationId() const { return creationId_; }
+  [[nodiscard]] bool leavesObjectStill() const override { return true; }
 
  protected:
   void OnCreate() override;

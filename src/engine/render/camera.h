@@ -13,6 +13,12 @@ class Camera : public Component {
   float nearClip = 0.3f;                   // world units
   float farClip = 1000;                    // world units
   Color clearColor{0.45f, 0.6f, 0.8f, 1};  // background, 0..1
+
+  [[nodiscard]] bool leavesObjectStill() const override { return true; }
+
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
 };
 
 }  // namespace motorcade

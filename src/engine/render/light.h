@@ -26,6 +26,11 @@ class Light : public Component {
 
   // What the window draws: enabled, active and brighter than 0.
   [[nodiscard]] bool shining() const { return isActiveAndEnabled() && intensity > 0; }
+  [[nodiscard]] bool leavesObjectStill() const override { return true; }
+
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
 };
 
 }  // namespace motorcade

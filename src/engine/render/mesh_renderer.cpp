@@ -1,6 +1,17 @@
 #include "engine/render/mesh_renderer.h"
 
+#include "engine/render/render_lists.h"
+#include "engine/scene/scene.h"
+
 namespace motorcade {
+
+void MeshRenderer::OnActivated() {
+  scene().System<RenderLists>().Add(*this);
+}
+
+void MeshRenderer::OnDeactivated() {
+  if (auto* lists = scene().FindSystem<RenderLists>()) lists->Remove(*this);
+}
 
 Material& MeshRenderer::material() {
   // A material assigned since the copy was made is shared again: copy that one.

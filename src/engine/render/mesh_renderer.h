@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/core/field_codec.h"
@@ -43,9 +44,21 @@ class MeshRenderer : public Component {
   [[nodiscard]] Material& material();
   // The colour the window draws with.
   [[nodiscard]] Color drawColor() const;
+  [[nodiscard]] bool leavesObjectStill() const override { return true; }
+  // Whether it was found static (static_object.h) when it last joined the scene's render lists.
+  [[nodiscard]] bool listedStatic() const { return listedStatic_; }
+
+ protected:
+  void OnActivated() override;
+  void OnDeactivated() override;
 
  private:
+  friend class RenderLists;
+  static constexpr uint32_t kNotListed = UINT32_MAX;
+
   std::weak_ptr<Material> owned_;  // the copy material() made
+  uint32_t listPlace_ = kNotListed;  // index in the render lists' statics or movers
+  bool listedStatic_ = false;
 };
 
 }  // namespace motorcade

@@ -34,6 +34,10 @@ class Component {
   void SetEnabled(bool enabled);
   [[nodiscard]] bool isActiveAndEnabled() const { return enabled_ && object_->activeInHierarchy(); }
   [[nodiscard]] bool destroyPending() const { return destroyPending_ || object_->destroyPending(); }
+  // True for a component that never moves its object (a shape, a collider, a light, a sound);
+  // false for every other, which may: a rigid body, an animation, any game behaviour. IsStatic
+  // (static_object.h) reads it.
+  [[nodiscard]] virtual bool leavesObjectStill() const { return false; }
   [[nodiscard]] const LifeToken& lifeToken() const { return life_; }
 
   // Runs the first step of `sequence` now and keeps the rest running on this component. The

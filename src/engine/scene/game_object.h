@@ -61,6 +61,8 @@ class alignas(kCacheLine) GameObject {
   // True once Destroy was called; the object goes at the end of the frame.
   [[nodiscard]] bool destroyPending() const { return destroyPending_; }
   [[nodiscard]] const LifeToken& lifeToken() const { return life_; }
+  // Grows with every object the scene creates: sorting by it gives the creation order.
+  [[nodiscard]] uint64_t creationOrder() const { return serial_; }
 
   // Adds a component; its creation step runs at once, or when the current build batch ends
   // (scene loads and Instantiate build whole trees before any creation step runs).

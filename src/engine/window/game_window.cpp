@@ -196,6 +196,7 @@ FrameTiming GameWindow::Frame(Engine& engine, FrameInputSource& player, FrameTic
   if (const int buzz = engine.haptics().TakeBuzz(); buzz > 0) Vibrate(buzz);
   if (audio_ && engine.hasScene()) audio_->Sync(engine.scene());
   Draw(engine, capture);
+  timing.drawCalls = drawCalls_;
   timing.frameSeconds = SecondsSince(start);
   return timing;
 }
@@ -210,7 +211,9 @@ void GameWindow::Draw(Engine& engine, bool capture) {
   if (engine.hasScene()) {
     scene_->Draw(engine.scene(), size);
     hud_->Draw(engine.scene(), size, ViewOf(FindMainCamera(engine.scene()), size));
+    drawCalls_ = scene_->lastStats().drawCalls + hud_->lastDrawCalls();
   } else {
+    drawCalls_ = 0;
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

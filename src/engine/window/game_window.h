@@ -54,6 +54,7 @@ struct FrameTiming {
   int ticks = 0;            // game ticks taken
   double frameSeconds = 0;  // events, game ticks, drawing and presenting
   double stepSeconds = 0;   // the ticks' Engine::Step calls alone, together
+  int drawCalls = 0;        // the 3D view's and the HUD's, in the drawn frame
 };
 
 // The game in a window: an SDL2 window with an OpenGL 3.3 core context, the scene drawn from
@@ -85,6 +86,8 @@ class GameWindow {
   // The size of the drawing surface in pixels: the engine's screen size.
   [[nodiscard]] Vec2 pixelSize() const;
   [[nodiscard]] const Screenshot& lastFrame() const { return lastFrame_; }
+  // The draw calls of the last drawn frame, the 3D view's and the HUD's.
+  [[nodiscard]] int lastDrawCalls() const { return drawCalls_; }
   [[nodiscard]] const AudioOutput* audio() const { return audio_.get(); }
   // Why the window plays no sound although sound was asked for; empty when it does.
   [[nodiscard]] const std::string& soundProblem() const { return soundProblem_; }
@@ -107,6 +110,7 @@ class GameWindow {
   int framesShown_ = 0;      // drawn and presented
   double lastFrameAt_ = -1;  // seconds on the steady clock; below 0 before the first frame
   Screenshot lastFrame_;
+  int drawCalls_ = 0;
   std::string soundProblem_;
 };
 

@@ -176,7 +176,16 @@ void HudRenderer::Draw(const Scene& scene, Vec2 screenSize, const CameraView& vi
   for (const GameObject* root : scene.RootObjects()) DrawObject(*root, layout, {}, -1);
 
   ImGui::Render();
+  const ImDrawData& data = *ImGui::GetDrawData();
   ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  // The OpenGL backend draws each command with triangles and a clip rectangle inside the screen.
+  drawCalls_ = 0;
+  for (int list = 0; list < data.CmdListsCount; ++list) {
+    for (const ImDrawCmd& cmd : data.CmdLists[list]->CmdBuffer) {
+      const bool clipped = cmd.ClipRect.z <= cmd.ClipRect.x || cmd.ClipRect.w <= cmd.ClipRect.y;
+      if (cmd.UserCallback == nullptr && cmd.ElemCount > 0 && !clipped) ++drawCalls_;
+    }
+  }
   drawList_ = nullptr;
 }
 

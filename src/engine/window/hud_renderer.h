@@ -30,6 +30,9 @@ class HudRenderer {
 
   // Draws over whatever the viewport of `screenSize` pixels holds.
   void Draw(const Scene& scene, Vec2 screenSize, const CameraView& view);
+  // The draw calls of the last Draw: one per run of the HUD's triangles that share a clip
+  // rectangle and a texture.
+  [[nodiscard]] int lastDrawCalls() const { return drawCalls_; }
 
   // The pixel size of the font loaded for a text of `pixels`: the smallest loaded step that is
   // at least as large (glyphs are scaled down, never up).
@@ -47,6 +50,7 @@ class HudRenderer {
   std::map<int, ImFont*> fonts_;  // by pixel step
   ImDrawList* drawList_ = nullptr;
   float screenHeight_ = 0;
+  int drawCalls_ = 0;
 };
 
 }  // namespace motorcade

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "engine/particles/particle_effect.h"
+#include "engine/particles/particle_simulation.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/render_lists.h"
 #include "engine/scene/game_object.h"
 #include "engine/scene/scene.h"
 #include "engine/window/gl.h"
@@ -20,15 +22,32 @@ namespace {
 constexpr const char* kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
+// Per instance (shape_instance.h): the pose's rows, the normal matrix's rows (the first one's w:
+// the object's top), the colour, the emission and the pattern.
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iNormal0;
+layout(location = 6) in vec4 iNormal1;
+layout(location = 7) in vec4 iNormal2;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmission;
 uniform mat4 uViewProjection;
-uniform mat4 uModel;
-uniform mat4 uNormalMatrix;
 out vec3 vWorld;
 out vec3 vNormal;
+flat out vec4 vColor;
+flat out vec3 vEmission;
+flat out int vPattern;
+flat out float vObjectTop;
 void main() {
-  vec4 world = uModel * vec4(aPosition, 1.0);
+  vec4 p = vec4(aPosition, 1.0);
+  vec4 world = vec4(dot(iModel0, p), dot(iModel1, p), dot(iModel2, p), 1.0);
   vWorld = world.xyz;
-  vNormal = mat3(uNormalMatrix) * aNormal;
+  vNormal = vec3(dot(iNormal0.xyz, aNormal), dot(iNormal1.xyz, aNormal), dot(iNormal2.xyz, aNormal));
+  vColor = iColor;
+  vEmission = iEmission.rgb;
+  vPattern = int(iEmission.w + 0.5);
+  vObjectTop = iNormal0.w;
   gl_Position = uViewProjection * world;
 }
 )";
@@ -37,13 +56,13 @@ constexpr const char* kLitFragment = R"(#version 330 core
 precision highp float;
 in vec3 vWorld;
 in vec3 vNormal;
-uniform vec4 uColor;
-uniform vec3 uEmission;
+flat in vec4 vColor;
+flat in vec3 vEmission;
+flat in int vPattern;
+flat in float vObjectTop;
 uniform vec3 uSunDirection;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform int uPattern;
-uniform float uObjectTop;
 uniform int uPointCount;
 uniform vec4 uPointPositionRange[8];
 uniform vec3 uPointColor[8];
@@ -56,19 +75,19 @@ float CellNoise(vec2 cell) {
 }
 
 vec3 Surface(vec3 n) {
-  vec3 base = uColor.rgb;
-  if (uPattern == 1 && abs(n.y) < 0.5) {
+  vec3 base = vColor.rgb;
+  if (vPattern == 1 && abs(n.y) < 0.5) {
     // Windows: rows of panes up the walls above the ground floor, some lit, none in the top
     // metre (the parapet).
     float across = abs(n.x) > abs(n.z) ? vWorld.z : vWorld.x;
     vec2 cell = vec2(across / 2.6, (vWorld.y - 0.8) / 3.0);
     vec2 f = fract(cell);
     float pane = step(0.22, f.x) * step(f.x, 0.78) * step(0.28, f.y) * step(f.y, 0.86);
-    pane *= step(1.0, cell.y) * step(vWorld.y, uObjectTop - 1.0);
+    pane *= step(1.0, cell.y) * step(vWorld.y, vObjectTop - 1.0);
     float lit = step(0.86, CellNoise(floor(cell) + floor(vWorld.xz * 0.01)));
     vec3 glass = mix(vec3(0.14, 0.19, 0.27), vec3(1.0, 0.88, 0.55), lit);
     base = mix(base * 0.92, glass, pane);
-  } else if (uPattern == 2) {
+  } else if (vPattern == 2) {
     // Chequers of 0.6 units on the face's own plane.
     vec2 plane = abs(n.y) > 0.5 ? vWorld.xz : vec2(vWorld.x + vWorld.z, vWorld.y);
     vec2 cell = floor(plane / 0.6);
@@ -84,6 +103,9 @@ void main() {
     if (i >= uPointCount) break;
     vec3 toLight = uPointPositionRange[i].xyz - vWorld;
     float d = length(toLight);
+    // Beyond its range a light adds nothing (its fade is 0): most of the street is out of reach
+    // of the convoy's lamps, and skips the rest.
+    if (d >= uPointPositionRange[i].w) continue;
     vec3 l = toLight / max(d, 1e-4);
     float fade = clamp(1.0 - d / uPointPositionRange[i].w, 0.0, 1.0);
     // A spot light reaches only its cone, softened over the outer third of its half angle.
@@ -91,30 +113,37 @@ void main() {
     float cone = smoothstep(cosOuter, mix(cosOuter, 1.0, 0.35), dot(-l, uPointSpot[i].xyz));
     light += uPointColor[i] * fade * fade * cone * max(dot(n, l), 0.0);
   }
-  fragColor = vec4(min(Surface(n) * light + uEmission, vec3(1.0)), uColor.a);
+  fragColor = vec4(min(Surface(n) * light + vEmission, vec3(1.0)), vColor.a);
 }
 )";
 
 // A light's beam: a cone from the lamp along its axis, brightest at the lamp.
 constexpr const char* kBeamVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
+// Per beam: the rows of its pose and its colour.
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iColor;
 uniform mat4 uViewProjection;
-uniform mat4 uModel;
 out float vAlong;
+flat out vec4 vColor;
 void main() {
   vAlong = aPosition.z;
-  gl_Position = uViewProjection * uModel * vec4(aPosition, 1.0);
+  vColor = iColor;
+  vec4 p = vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * vec4(dot(iModel0, p), dot(iModel1, p), dot(iModel2, p), 1.0);
 }
 )";
 
 constexpr const char* kBeamFragment = R"(#version 330 core
 precision highp float;
 in float vAlong;
-uniform vec4 uColor;
+flat in vec4 vColor;
 out vec4 fragColor;
 void main() {
   float a = 1.0 - clamp(vAlong, 0.0, 1.0);
-  fragColor = vec4(uColor.rgb, uColor.a * a * a);
+  fragColor = vec4(vColor.rgb, vColor.a * a * a);
 }
 )";
 
@@ -167,22 +196,30 @@ Vec3 Rgb(Color c, float scale = 1) {
   return {c.r * scale, c.g * scale, c.b * scale};
 }
 
-float SafeInverse(float v) {
-  return std::abs(v) > 1e-6f ? 1.0f / v : 1.0f;
+// Shapes in view that lie this close together in a primitive's sorted static batch share one
+// draw, with the few unseen ones between them: a draw call costs more than a few shapes.
+constexpr std::size_t kRunGap = 8;
+// A primitive whose static shapes in view fall into more runs than this draws them all in one,
+// from the first to the last.
+constexpr std::size_t kMostRuns = 3;
+
+void AppendValues(std::vector<float>& out, const ShapeInstance& instance) {
+  out.insert(out.end(), instance.values.begin(), instance.values.end());
+}
+
+std::size_t InstanceCount(const std::vector<float>& values) {
+  return values.size() / ShapeInstance{}.values.size();
 }
 
 }  // namespace
 
 Camera* FindMainCamera(const Scene& scene) {
-  for (GameObject* object : scene.FindAllWithTag("MainCamera")) {
-    if (!object->activeInHierarchy()) continue;
-    if (auto* camera = object->GetComponent<Camera>(); camera != nullptr && camera->enabled())
-      return camera;
+  const auto* lists = scene.FindSystem<RenderLists>();
+  if (lists == nullptr || lists->cameras().empty()) return nullptr;
+  for (Camera* camera : lists->cameras()) {
+    if (camera->gameObject().CompareTag("MainCamera")) return camera;
   }
-  for (Camera* camera : scene.FindObjectsOfType<Camera>()) {
-    if (camera->enabled()) return camera;
-  }
-  return nullptr;
+  return lists->cameras().front();
 }
 
 CameraView ViewOf(const Camera* camera, Vec2 screenSize) {
@@ -226,6 +263,10 @@ SceneRenderer::SceneRenderer()
            meshes_[static_cast<std::size_t>(shape)]);
   }
   Upload(BuildBeamCone(), cone_);
+  statics_ = std::make_unique<InstanceStream>(meshes_, ShapeInstance::kVec4Count);
+  movers_ = std::make_unique<InstanceStream>(meshes_, ShapeInstance::kVec4Count);
+  seeThrough_ = std::make_unique<InstanceStream>(meshes_, ShapeInstance::kVec4Count);
+  beams_ = std::make_unique<InstanceStream>(std::span<const GpuMesh>(&cone_, 1), 4);
 
   glGenVertexArrays(1, &billboardArray_);
   glGenBuffers(1, &billboardBuffer_);
@@ -239,9 +280,27 @@ SceneRenderer::SceneRenderer()
                           stride, reinterpret_cast<const void*>(offset * sizeof(float)));
   }
   glBindVertexArray(0);
+
+  uniforms_ = {lit_->Uniform("uViewProjection"),
+               lit_->Uniform("uSunDirection"),
+               lit_->Uniform("uSunColor"),
+               lit_->Uniform("uAmbient"),
+               lit_->Uniform("uPointCount"),
+               lit_->Uniform("uPointPositionRange"),
+               lit_->Uniform("uPointColor"),
+               lit_->Uniform("uPointSpot"),
+               beam_->Uniform("uViewProjection"),
+               billboard_->Uniform("uViewProjection"),
+               billboard_->Uniform("uCameraRight"),
+               billboard_->Uniform("uCameraUp"),
+               billboard_->Uniform("uGlow")};
 }
 
 SceneRenderer::~SceneRenderer() {
+  statics_.reset();
+  movers_.reset();
+  seeThrough_.reset();
+  beams_.reset();
   auto release = [](GpuMesh& gpu) {
     glDeleteBuffers(2, gpu.buffers);
     glDeleteVertexArrays(1, &gpu.vertexArray);
@@ -253,6 +312,7 @@ SceneRenderer::~SceneRenderer() {
 }
 
 void SceneRenderer::Draw(const Scene& scene, Vec2 screenSize) {
+  stats_ = {};
   const Camera* camera = FindMainCamera(scene);
   const CameraView view = ViewOf(camera, screenSize);
   const Color clear = camera != nullptr ? camera->clearColor : Camera{}.clearColor;
@@ -265,12 +325,16 @@ void SceneRenderer::Draw(const Scene& scene, Vec2 screenSize) {
   // Shapes are drawn from both sides: a plane seen from below still shows.
   glDisable(GL_CULL_FACE);
 
-  DrawShapes(scene, view);
+  glows_.clear();
+  lightBeams_.clear();
+  if (const auto* lists = scene.FindSystem<RenderLists>()) DrawShapes(*lists, view);
 
   particles_.clear();
-  for (const ParticleEffect* effect : scene.FindObjectsOfType<ParticleEffect>()) {
-    for (const Particle& p : effect->particles()) {
-      particles_.push_back({p.position, effect->SizeOf(p), effect->ColorOf(p)});
+  if (const auto* simulation = scene.FindSystem<ParticleSimulation>()) {
+    for (const ParticleEffect* effect : simulation->effects()) {
+      for (const Particle& p : effect->particles()) {
+        particles_.push_back({p.position, effect->SizeOf(p), effect->ColorOf(p)});
+      }
     }
   }
   glEnable(GL_BLEND);
@@ -286,21 +350,17 @@ void SceneRenderer::Draw(const Scene& scene, Vec2 screenSize) {
   glBindVertexArray(0);
 }
 
-void SceneRenderer::DrawShapes(const Scene& scene, const CameraView& view) {
-  Vec3 sunDirection = kDefaultSunDirection;
-  Vec3 sunColor = kDefaultSunColor;
+void SceneRenderer::GatherLights(const RenderLists& lists) {
+  sunDirection_ = kDefaultSunDirection;
+  sunColor_ = kDefaultSunColor;
   bool haveSun = false;
-  std::vector<float> pointPositionRange;
-  std::vector<float> pointColor;
-  std::vector<float> pointSpot;
-  glows_.clear();
-  beams_.clear();
-  for (const Light* light : scene.FindObjectsOfType<Light>()) {
+  pointCount_ = 0;
+  for (const Light* light : lists.lights()) {
     if (!light->shining()) continue;
     if (light->type == LightType::Directional) {
       if (!haveSun) {
-        sunDirection = light->transform().forward().Normalized();
-        sunColor = Rgb(light->color, light->intensity);
+        sunDirection_ = light->transform().forward().Normalized();
+        sunColor_ = Rgb(light->color, light->intensity);
         haveSun = true;
       }
       continue;
@@ -312,99 +372,270 @@ void SceneRenderer::DrawShapes(const Scene& scene, const CameraView& view) {
     const bool spot = light->type == LightType::Spot;
     const Vec3 axis = light->transform().forward().Normalized();
     const float halfAngle = std::clamp(light->spotAngle, 1.0f, 170.0f) * 0.5f * kDegToRad;
-    if (static_cast<int>(pointColor.size()) < 3 * kMaxPointLights) {
-      pointPositionRange.insert(pointPositionRange.end(), {at.x, at.y, at.z, range});
+    if (pointCount_ < kMaxPointLights) {
+      const auto i = static_cast<std::size_t>(pointCount_++);
       const Vec3 c = Rgb(light->color, light->intensity);
-      pointColor.insert(pointColor.end(), {c.x, c.y, c.z});
-      pointSpot.insert(pointSpot.end(), {axis.x, axis.y, axis.z, spot ? std::cos(halfAngle) : -2});
+      const float positionRange[4] = {at.x, at.y, at.z, range};
+      const float color[3] = {c.x, c.y, c.z};
+      const float cone[4] = {axis.x, axis.y, axis.z, spot ? std::cos(halfAngle) : -2};
+      std::copy_n(positionRange, 4, pointPositionRange_.begin() + static_cast<std::ptrdiff_t>(4 * i));
+      std::copy_n(color, 3, pointColor_.begin() + static_cast<std::ptrdiff_t>(3 * i));
+      std::copy_n(cone, 4, pointSpot_.begin() + static_cast<std::ptrdiff_t>(4 * i));
     }
     Color glow = light->color;
     glow.a = Clamp1(0.6f * light->intensity);
     glows_.push_back({at, std::clamp(range * 0.08f, 0.3f, 1.2f), glow});
     if (spot) {
       const float length = range * 0.7f;
-      beams_.push_back(
+      lightBeams_.push_back(
           {at, light->transform().rotation(), length, length * std::tan(halfAngle), light->color});
     }
   }
+}
+
+void SceneRenderer::StaticShape::Remake() {
+  const ShapePose pose = ShapePose::Of(*renderer);
+  shape = renderer->shape;
+  instance = InstanceOf(*renderer, pose);
+  bounds = BoundsOf(shape, pose);
+  poseVersion = renderer->transform().poseVersion();
+  color = renderer->color;
+  material = renderer->sharedMaterial.get();
+  pattern = renderer->pattern;
+}
+
+bool SceneRenderer::StaticShape::Changed() const {
+  return renderer->transform().poseVersion() != poseVersion || renderer->color != color ||
+         renderer->sharedMaterial.get() != material || renderer->pattern != pattern ||
+         renderer->shape != shape;
+}
+
+SceneRenderer::MaterialLook SceneRenderer::MaterialLook::Of(const Material& m) {
+  return {&m, m.color, m.emissionColor, m.IsKeywordEnabled(Material::kEmission)};
+}
+
+void SceneRenderer::BatchStatics(const RenderLists& lists) {
+  batchedLists_ = lists.serial();
+  batchedVersion_ = lists.staticsVersion();
+  staticShapes_.clear();
+  staticSeeThrough_.clear();
+  staticMaterials_.clear();
+  Vec3 low{1e30f, 1e30f, 1e30f};
+  Vec3 high{-1e30f, -1e30f, -1e30f};
+  for (const MeshRenderer* renderer : lists.statics()) {
+    StaticShape shape;
+    shape.renderer = renderer;
+    shape.order = renderer->gameObject().creationOrder();
+    shape.Remake();
+    const Vec3 at = shape.bounds.center;
+    const Material* material = shape.material;
+    if (material != nullptr &&
+        std::none_of(staticMaterials_.begin(), staticMaterials_.end(),
+                     [material](const MaterialLook& m) { return m.material == material; }))
+      staticMaterials_.push_back(MaterialLook::Of(*material));
+    low = {std::min(low.x, at.x), std::min(low.y, at.y), std::min(low.z, at.z)};
+    high = {std::max(high.x, at.x), std::max(high.y, at.y), std::max(high.z, at.z)};
+    (renderer->drawColor().a < 1 ? staticSeeThrough_ : staticShapes_).push_back(shape);
+  }
+  // Sorted along the axis the static shapes spread furthest on (a street's length), a camera
+  // looking along the street sees a few runs of each primitive's batch.
+  const Vec3 spread = high - low;
+  const int axis = spread.x >= spread.y && spread.x >= spread.z ? 0 : spread.y >= spread.z ? 1 : 2;
+  for (StaticShape& s : staticShapes_) {
+    s.along = axis == 0 ? s.bounds.center.x : axis == 1 ? s.bounds.center.y : s.bounds.center.z;
+  }
+  std::sort(staticShapes_.begin(), staticShapes_.end(),
+            [](const StaticShape& a, const StaticShape& b) {
+              if (a.shape != b.shape) return a.shape < b.shape;
+              if (a.along != b.along) return a.along < b.along;
+              return a.order < b.order;
+            });
+  staticRanges_ = {};
+  staticValues_.clear();
+  for (std::size_t i = 0; i < staticShapes_.size(); ++i) {
+    Range& range = staticRanges_[static_cast<std::size_t>(staticShapes_[i].shape)];
+    if (range.count == 0) range.first = i;
+    ++range.count;
+    AppendValues(staticValues_, staticShapes_[i].instance);
+  }
+  stats_.bytesUploaded += statics_->Upload(staticValues_);
+  runs_.clear();
+  runs_.reserve(staticShapes_.size() + 1);
+}
+
+bool SceneRenderer::RefreshStatics() {
+  for (MaterialLook& look : staticMaterials_) {
+    if (!(MaterialLook::Of(*look.material) == look)) return false;
+  }
+  bool rewritten = false;
+  for (std::size_t i = 0; i < staticShapes_.size(); ++i) {
+    StaticShape& s = staticShapes_[i];
+    if (!s.Changed()) continue;
+    if (s.renderer->shape != s.shape || s.renderer->drawColor().a < 1) return false;
+    s.Remake();
+    std::copy(s.instance.values.begin(), s.instance.values.end(),
+              staticValues_.begin() + static_cast<std::ptrdiff_t>(i * s.instance.values.size()));
+    rewritten = true;
+  }
+  for (StaticShape& s : staticSeeThrough_) {
+    if (!s.Changed()) continue;
+    if (s.renderer->shape != s.shape || s.renderer->drawColor().a >= 1) return false;
+    s.Remake();
+  }
+  if (rewritten) stats_.bytesUploaded += statics_->Upload(staticValues_);
+  return true;
+}
+
+void SceneRenderer::DrawShapes(const RenderLists& lists, const CameraView& view) {
+  GatherLights(lists);
+  // Static shapes are not expected to change, but code may still move or recolour one (a bare
+  // object has nothing on it that says it moves): its place in the batch is rewritten then.
+  if (lists.serial() != batchedLists_ || lists.staticsVersion() != batchedVersion_ ||
+      !RefreshStatics())
+    BatchStatics(lists);
 
   lit_->Use();
   const Mat4 viewProjection = view.ViewProjection();
-  glUniformMatrix4fv(lit_->Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
-  glUniform3f(lit_->Uniform("uSunDirection"), sunDirection.x, sunDirection.y, sunDirection.z);
-  glUniform3f(lit_->Uniform("uSunColor"), sunColor.x, sunColor.y, sunColor.z);
-  glUniform3f(lit_->Uniform("uAmbient"), kAmbient.x, kAmbient.y, kAmbient.z);
-  const auto points = static_cast<GLsizei>(pointColor.size() / 3);
-  glUniform1i(lit_->Uniform("uPointCount"), points);
-  if (points > 0) {
-    glUniform4fv(lit_->Uniform("uPointPositionRange"), points, pointPositionRange.data());
-    glUniform3fv(lit_->Uniform("uPointColor"), points, pointColor.data());
-    glUniform4fv(lit_->Uniform("uPointSpot"), points, pointSpot.data());
+  glUniformMatrix4fv(uniforms_.litViewProjection, 1, GL_FALSE, viewProjection.m.data());
+  glUniform3f(uniforms_.sunDirection, sunDirection_.x, sunDirection_.y, sunDirection_.z);
+  glUniform3f(uniforms_.sunColor, sunColor_.x, sunColor_.y, sunColor_.z);
+  glUniform3f(uniforms_.ambient, kAmbient.x, kAmbient.y, kAmbient.z);
+  glUniform1i(uniforms_.pointCount, pointCount_);
+  if (pointCount_ > 0) {
+    glUniform4fv(uniforms_.pointPositionRange, pointCount_, pointPositionRange_.data());
+    glUniform3fv(uniforms_.pointColor, pointCount_, pointColor_.data());
+    glUniform4fv(uniforms_.pointSpot, pointCount_, pointSpot_.data());
   }
-  const int model = lit_->Uniform("uModel");
-  const int normalMatrix = lit_->Uniform("uNormalMatrix");
-  const int color = lit_->Uniform("uColor");
-  const int emission = lit_->Uniform("uEmission");
-  const int pattern = lit_->Uniform("uPattern");
-  const int objectTop = lit_->Uniform("uObjectTop");
 
-  // Opaque shapes first, then the see-through ones over them without writing depth.
-  std::vector<const MeshRenderer*> seeThrough;
-  auto drawOne = [&](const MeshRenderer& renderer) {
-    const Transform& t = renderer.transform();
-    const Vec3 scale = t.lossyScale();
-    const Quat rotation = t.rotation();
-    const Mat4 pose = Mat4::Pose(t.position(), rotation, scale);
-    const Mat4 normals = Mat4::Pose(
-        {}, rotation, {SafeInverse(scale.x), SafeInverse(scale.y), SafeInverse(scale.z)});
-    glUniformMatrix4fv(model, 1, GL_FALSE, pose.m.data());
-    glUniformMatrix4fv(normalMatrix, 1, GL_FALSE, normals.m.data());
-    const Color c = renderer.drawColor();
-    glUniform4f(color, Clamp1(c.r), Clamp1(c.g), Clamp1(c.b), Clamp1(c.a));
-    Vec3 glow{};
-    if (const auto& material = renderer.sharedMaterial;
-        material && material->IsKeywordEnabled(Material::kEmission)) {
-      glow = Rgb(material->emissionColor);
+  // Opaque shapes first, then the see-through ones over them, furthest first, without writing
+  // depth. The moving shapes (the convoy, close to the camera) go before the street, so that the
+  // depth test skips the street's pixels behind them instead of lighting them first.
+  const ViewDepthRange depth(view);
+  seeThroughShapes_.clear();
+  DrawMovers(lists, depth);
+  DrawStatics(depth);
+  DrawSeeThrough();
+}
+
+void SceneRenderer::DrawStatics(const ViewDepthRange& depth) {
+  constexpr std::size_t kNone = SIZE_MAX;
+  for (std::size_t shape = 0; shape < kShapeCount; ++shape) {
+    const Range range = staticRanges_[shape];
+    runs_.clear();
+    std::size_t runFirst = kNone;
+    std::size_t last = 0;
+    for (std::size_t i = range.first; i < range.first + range.count; ++i) {
+      if (!depth.Sees(staticShapes_[i].bounds)) continue;
+      if (runFirst == kNone) {
+        runFirst = i;
+      } else if (i - last > kRunGap) {
+        runs_.push_back({runFirst, last + 1 - runFirst});
+        runFirst = i;
+      }
+      last = i;
     }
-    glUniform3f(emission, glow.x, glow.y, glow.z);
-    glUniform1i(pattern, static_cast<int>(renderer.pattern));
-    glUniform1f(objectTop, t.position().y + 0.5f * std::abs(scale.y));
-    const GpuMesh& mesh = meshes_[static_cast<std::size_t>(renderer.shape)];
-    glBindVertexArray(mesh.vertexArray);
-    glDrawElements(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr);
-  };
-  for (const MeshRenderer* renderer : scene.FindObjectsOfType<MeshRenderer>()) {
-    if (!renderer->enabled()) continue;
-    if (renderer->drawColor().a < 1) {
-      seeThrough.push_back(renderer);
-    } else {
-      drawOne(*renderer);
+    if (runFirst != kNone) runs_.push_back({runFirst, last + 1 - runFirst});
+    if (runs_.size() > kMostRuns) {
+      const Range all{runs_.front().first, runs_.back().first + runs_.back().count -
+                                               runs_.front().first};
+      runs_.clear();
+      runs_.push_back(all);
     }
+    std::size_t drawn = 0;
+    for (const Range& run : runs_) {
+      DrawInstances(*statics_, static_cast<PrimitiveShape>(shape), run.first, run.count);
+      drawn += run.count;
+    }
+    stats_.shapesCulled += static_cast<int>(range.count - drawn);
   }
-  if (!seeThrough.empty()) {
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    for (const MeshRenderer* renderer : seeThrough) drawOne(*renderer);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
+  for (const StaticShape& s : staticSeeThrough_) {
+    if (depth.Sees(s.bounds)) {
+      seeThroughShapes_.push_back({depth.DepthOf(s.bounds.center), s.shape, s.instance});
+    } else {
+      ++stats_.shapesCulled;
+    }
   }
 }
 
+void SceneRenderer::DrawMovers(const RenderLists& lists, const ViewDepthRange& depth) {
+  for (auto& list : moving_) list.clear();
+  for (const MeshRenderer* renderer : lists.movers()) {
+    const ShapePose pose = ShapePose::Of(*renderer);
+    if (!depth.Sees(BoundsOf(renderer->shape, pose))) {
+      ++stats_.shapesCulled;
+      continue;
+    }
+    if (renderer->drawColor().a < 1) {
+      seeThroughShapes_.push_back(
+          {depth.DepthOf(pose.position), renderer->shape, InstanceOf(*renderer, pose)});
+    } else {
+      moving_[static_cast<std::size_t>(renderer->shape)].push_back(InstanceOf(*renderer, pose));
+    }
+  }
+  // One buffer for all primitives, each primitive's shapes together; only what changed since
+  // the last frame is written.
+  movingValues_.clear();
+  std::array<Range, kShapeCount> ranges{};
+  for (std::size_t shape = 0; shape < kShapeCount; ++shape) {
+    ranges[shape] = {InstanceCount(movingValues_), moving_[shape].size()};
+    for (const ShapeInstance& instance : moving_[shape]) AppendValues(movingValues_, instance);
+  }
+  stats_.bytesUploaded += movers_->Upload(movingValues_);
+  for (std::size_t shape = 0; shape < kShapeCount; ++shape) {
+    DrawInstances(*movers_, static_cast<PrimitiveShape>(shape), ranges[shape].first,
+                  ranges[shape].count);
+  }
+}
+
+void SceneRenderer::DrawSeeThrough() {
+  if (seeThroughShapes_.empty()) return;
+  std::sort(seeThroughShapes_.begin(), seeThroughShapes_.end(),
+            [](const SeeThrough& a, const SeeThrough& b) { return a.depth > b.depth; });
+  seeThroughValues_.clear();
+  for (const SeeThrough& s : seeThroughShapes_) AppendValues(seeThroughValues_, s.instance);
+  stats_.bytesUploaded += seeThrough_->Upload(seeThroughValues_);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  // Back to front; neighbours of one primitive share a draw.
+  for (std::size_t first = 0; first < seeThroughShapes_.size();) {
+    std::size_t end = first + 1;
+    while (end < seeThroughShapes_.size() &&
+           seeThroughShapes_[end].shape == seeThroughShapes_[first].shape)
+      ++end;
+    DrawInstances(*seeThrough_, seeThroughShapes_[first].shape, first, end - first);
+    first = end;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void SceneRenderer::DrawInstances(InstanceStream& stream, PrimitiveShape shape,
+                                  std::size_t first, std::size_t count) {
+  if (count == 0) return;
+  stream.Draw(static_cast<std::size_t>(shape), first, count);
+  ++stats_.drawCalls;
+  stats_.instancesDrawn += static_cast<int>(count);
+}
+
 void SceneRenderer::DrawBeams(const CameraView& view) {
-  if (beams_.empty()) return;
+  if (lightBeams_.empty()) return;
+  beamValues_.clear();
+  for (const Beam& b : lightBeams_) {
+    const Mat4 pose = Mat4::Pose(b.apex, b.rotation, {b.radius, b.radius, b.length});
+    for (int row = 0; row < 3; ++row) {
+      for (int column = 0; column < 4; ++column) beamValues_.push_back(pose.m[column * 4 + row]);
+    }
+    beamValues_.insert(beamValues_.end(),
+                       {Clamp1(b.color.r), Clamp1(b.color.g), Clamp1(b.color.b), kBeamAlpha});
+  }
+  stats_.bytesUploaded += beams_->Upload(beamValues_);
   beam_->Use();
   const Mat4 viewProjection = view.ViewProjection();
-  glUniformMatrix4fv(beam_->Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
-  const int model = beam_->Uniform("uModel");
-  const int color = beam_->Uniform("uColor");
-  glBindVertexArray(cone_.vertexArray);
-  for (const Beam& b : beams_) {
-    const Mat4 pose = Mat4::Pose(b.apex, b.rotation, {b.radius, b.radius, b.length});
-    glUniformMatrix4fv(model, 1, GL_FALSE, pose.m.data());
-    glUniform4f(color, Clamp1(b.color.r), Clamp1(b.color.g), Clamp1(b.color.b), kBeamAlpha);
-    glDrawElements(GL_TRIANGLES, cone_.indexCount, GL_UNSIGNED_INT, nullptr);
-  }
+  glUniformMatrix4fv(uniforms_.beamViewProjection, 1, GL_FALSE, viewProjection.m.data());
+  beams_->Draw(0, 0, lightBeams_.size());
+  ++stats_.drawCalls;
+  stats_.instancesDrawn += static_cast<int>(lightBeams_.size());
 }
 
 void SceneRenderer::DrawBillboards(const std::vector<Billboard>& quads, const CameraView& view,
@@ -425,15 +656,19 @@ void SceneRenderer::DrawBillboards(const std::vector<Billboard>& quads, const Ca
   const Mat4 viewProjection = view.ViewProjection();
   const Vec3 right = view.rotation * Vec3::Right();
   const Vec3 up = view.rotation * Vec3::Up();
-  glUniformMatrix4fv(billboard_->Uniform("uViewProjection"), 1, GL_FALSE, viewProjection.m.data());
-  glUniform3f(billboard_->Uniform("uCameraRight"), right.x, right.y, right.z);
-  glUniform3f(billboard_->Uniform("uCameraUp"), up.x, up.y, up.z);
-  glUniform1i(billboard_->Uniform("uGlow"), glow ? 1 : 0);
+  glUniformMatrix4fv(uniforms_.billboardViewProjection, 1, GL_FALSE, viewProjection.m.data());
+  glUniform3f(uniforms_.cameraRight, right.x, right.y, right.z);
+  glUniform3f(uniforms_.cameraUp, up.x, up.y, up.z);
+  glUniform1i(uniforms_.glow, glow ? 1 : 0);
   glBindVertexArray(billboardArray_);
   glBindBuffer(GL_ARRAY_BUFFER, billboardBuffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(billboardVertices_.size() * sizeof(float)),
-               billboardVertices_.data(), GL_STREAM_DRAW);
+  const std::size_t bytes = billboardVertices_.size() * sizeof(float);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), billboardVertices_.data(),
+               GL_STREAM_DRAW);
   glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(quads.size() * 6));
+  ++stats_.drawCalls;
+  stats_.instancesDrawn += static_cast<int>(quads.size());
+  stats_.bytesUploaded += bytes;
 }
 
 }  // namespace motorcade
