@@ -253,6 +253,13 @@ nlohmann::json OwnStreet(const nlohmann::json& level) {
     }
   }
   const float middle = kStressLength / 2;
+  // The road the autopilot steers on (it reads the width from the object named Road).
+  objects.push_back({{"name", "Road"},
+                     {"transform",
+                      {{"position", {0, -0.05f, middle}}, {"scale", {14, 0.1f, kStressLength}}}},
+                     {"components",
+                      {{{"type", "MeshRenderer"},
+                        {"fields", {{"shape", "Box"}, {"color", {0.22f, 0.22f, 0.24f, 1}}}}}}}});
   objects.push_back({{"name", "Ground"},
                      {"transform", {{"position", {0, -0.5f, middle}}}},
                      {"components",
