@@ -114,12 +114,14 @@ struct CrowdWork {
   int down = 0;
   std::size_t awake = 0;
   std::size_t pairs = 0;
+  std::size_t guards = 0;  // in the convoy at the end
 
   void Report(benchmark::State& state) const {
     state.counters["down_at_start"] = downAtStart;
     state.counters["down"] = down;
     state.counters["awake"] = static_cast<double>(awake);
     state.counters["pairs"] = static_cast<double>(pairs);
+    state.counters["guards"] = static_cast<double>(guards);
   }
 };
 
@@ -142,6 +144,7 @@ void DriveAndTime(Engine& engine, FrameTimes& times, std::size_t maxDrivingFrame
   }
   if (work != nullptr && engine.hasScene()) {
     work->down = KnockedDown();
+    if (const GameManager* gm = GameManager::instance.get()) work->guards = gm->listGuards.size();
     if (const auto* world = engine.scene().FindSystem<PhysicsWorld>()) {
       work->awake = world->awakeBodyCount();
       work->pairs = world->overlappingPairCount();
