@@ -241,6 +241,9 @@ inline void PhysicsWorld::Impl::Replace(ColliderEntry& e) {
   shapes[e.slot] = shape;
   entries[e.slot] = &e;
   moved.push_back(e.slot);
+  // A static solid moved by code (a wall set somewhere else) moves in the solid grid too; one
+  // that changes layer or shape leaves Bullet and the solid grid and joins both again below.
+  if (e.inWorld) solidGrid.Move(e.solidSlot, bounds, e.layer);
 }
 
 }  // namespace motorcade

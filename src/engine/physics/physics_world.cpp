@@ -44,19 +44,24 @@ Vec3 PhysicsWorld::SolidPushOut(const Collider& collider, Vec3 moved) const {
   physics_detail::PosedShape mover = physics_detail::PosedShape::Place(
       collider.WorldShape(t.lossyScale()), t.TransformPoint(collider.center), t.rotation());
   const uint32_t meets = impl_->layers.Row(collider.gameObject().layer());
+  std::vector<const physics_detail::ColliderEntry*> solids;
   std::vector<uint32_t> candidates;
   Vec3 total;
   for (int pass = 0; pass < kPasses; ++pass) {
+    // Only the static solids near the mover, in the order they were made, so that a car
+    // touching two at once is pushed out of the same one first whatever the grid's order.
     candidates.clear();
-    impl_->grid.QueryBox(mover.Bounds(), meets, candidates);
-    Vec3 push;
+    impl_->solidGrid.QueryBox(mover.Bounds(), meets, candidates);
+    solids.clear();
     for (uint32_t slot : candidates) {
-      const physics_detail::ColliderEntry* e = impl_->entries[slot];
-      if (e == nullptr || e->collider == &collider || impl_->placed[slot].isTrigger ||
-          e->body != nullptr) {
-        continue;
-      }
-      push = physics_detail::HorizontalPushOut(mover, impl_->shapes[slot], moved + total);
+      const physics_detail::ColliderEntry* e = impl_->solidOwners[slot];
+      if (e->collider != &collider) solids.push_back(e);
+    }
+    std::sort(solids.begin(), solids.end(),
+              [](const auto* a, const auto* b) { return a->id < b->id; });
+    Vec3 push;
+    for (const physics_detail::ColliderEntry* e : solids) {
+      push = physics_detail::HorizontalPushOut(mover, impl_->shapes[e->slot], moved + total);
       if (push != Vec3{}) break;
     }
     if (push == Vec3{}) break;

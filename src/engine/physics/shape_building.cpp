@@ -73,6 +73,9 @@ void PhysicsWorld::Impl::AddObject(ColliderEntry& e) {
   e.object->setWorldTransform(Pose(e.position, e.rotation));
   world.addCollisionObject(e.object.get(), kStaticGroup, kBodyGroup);
   e.inWorld = true;
+  e.solidSlot = solidGrid.Add(shapes[e.slot].Bounds(), e.layer);
+  if (solidOwners.size() <= e.solidSlot) solidOwners.resize(e.solidSlot + 1);
+  solidOwners[e.solidSlot] = &e;
 }
 
 void PhysicsWorld::Impl::Rebuild(BodyEntry& b, bool kinematic, float mass, int layer) {

@@ -139,6 +139,8 @@ void PhysicsWorld::Impl::LeaveGrid(ColliderEntry& e) {
 
 void PhysicsWorld::Impl::RemoveObject(ColliderEntry& e) {
   world.removeCollisionObject(e.object.get());
+  solidGrid.Remove(e.solidSlot);
+  solidOwners[e.solidSlot] = nullptr;
   e.inWorld = false;
 }
 

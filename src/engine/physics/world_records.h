@@ -79,6 +79,7 @@ struct alignas(64) ColliderEntry {
   // object, which may change the body carrying it.
   uint64_t seenPoseVersion = 0;
   uint32_t slot = 0;       // in the overlap grid and the world's table of placed shapes
+  uint32_t solidSlot = 0;  // in the grid of static solids, while `inWorld`
   int layer = 0;           // its object's layer, as of the last step
   int refreshSteps = 0;    // steps left in which its bounds are refreshed though it stands still
   bool live = false;       // active and enabled: wanted in the world

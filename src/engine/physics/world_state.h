@@ -106,6 +106,11 @@ struct PhysicsWorld::Impl {
   std::array<uint32_t, 32> parkedOnLayer{};  // parked bodies by their Bullet layer
   uint32_t parkedLayers = 0;                 // the layers with a parked body
   OverlapGrid grid;
+  // The solid colliders without a body (Bullet's static objects: walls, kerbs, the ground), as
+  // placed at the last step, and the record owning each slot: all that a car's push-out asks
+  // about, without the crowd and the pickups around it.
+  OverlapGrid solidGrid;
+  std::vector<ColliderEntry*> solidOwners;
   // The solid colliders of parked bodies, on their bodies' layers, as they lay when parked: what
   // a moving collider may wake. The body owning each slot.
   OverlapGrid parkedGrid;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "engine/math/angles.h"
 #include "engine/math/quat.h"
@@ -24,7 +25,8 @@ class SolidPushOutTest : public PhysicsTest {
     engine.SetLayers(layers);
     engine.LoadScene(0);
     // A kerb along +z whose inner face is at x = 10; the car is a trigger box 2 wide, 4 long.
-    Box(Object("Kerb", {11, 1, 0}), false, {2, 2, 100});
+    kerb = &Object("Kerb", {11, 1, 0});
+    kerbBox = &Box(*kerb, false, {2, 2, 100});
     car = &Object("Car", {0, 1, 0});
     carBox = &Box(*car, true, {2, 1, 4});
     Frames(1);
@@ -36,11 +38,15 @@ class SolidPushOutTest : public PhysicsTest {
     return carBox->SolidPushOut();
   }
 
+  GameObject* kerb = nullptr;
+  BoxCollider* kerbBox = nullptr;
   GameObject* car = nullptr;
   BoxCollider* carBox = nullptr;
 };
 
-void ExpectNear(Vec3 actual, Vec3 expected) {
+// Names the caller's line, as the checks of one test are many.
+void ExpectNear(Vec3 actual, Vec3 expected, int line = __builtin_LINE()) {
+  SCOPED_TRACE("checked at line " + std::to_string(line));
   EXPECT_NEAR(actual.x, expected.x, 1e-4f);
   EXPECT_NEAR(actual.y, expected.y, 1e-4f);
   EXPECT_NEAR(actual.z, expected.z, 1e-4f);
@@ -125,6 +131,37 @@ TEST_F(SolidPushOutTest, ALongMoveIntoTheKerbComesBackOutTheWayItCame) {
   }
   // Without the move it knows only the shortest way, which past the middle is the far side.
   ExpectNear(PushAt({11.5f, 1, 0}), {1.5f, 0, 0});
+}
+
+// A solid holds a car where the last step left it: moved by code, switched off and on, put on
+// a layer the car does not meet, or destroyed, it holds (or stops holding) from the next step.
+TEST_F(SolidPushOutTest, ASolidHoldsAsTheLastStepLeftIt) {
+  const Vec3 inside{9.5f, 1, 0};      // half a unit into the kerb where it was authored
+  const Vec3 mirrored{-9.5f, 1, 0};   // the same, had it stood on the other side
+  kerb->transform().SetPosition({-11, 1, 0});
+  ExpectNear(PushAt(inside), {-0.5f, 0, 0});  // until the next step, as it stood
+  Frames(1);
+  ExpectNear(PushAt(inside), {});
+  ExpectNear(PushAt(mirrored), {0.5f, 0, 0});
+  kerb->transform().SetPosition({11, 1, 0});
+  kerbBox->SetEnabled(false);
+  Frames(1);
+  ExpectNear(PushAt(inside), {});
+  kerbBox->SetEnabled(true);
+  Frames(1);
+  ExpectNear(PushAt(inside), {-0.5f, 0, 0});
+  ExpectNear(PushAt(mirrored), {});
+  kerb->SetLayer(kApart);
+  Frames(1);
+  ExpectNear(PushAt(inside), {});
+  kerb->SetLayer(0);
+  Frames(1);
+  ExpectNear(PushAt(inside), {-0.5f, 0, 0});
+  scene().Destroy(*kerb);  // gone at the end of this frame, out of the world at the next step
+  Frames(1);
+  ExpectNear(PushAt(inside), {-0.5f, 0, 0});
+  Frames(1);
+  ExpectNear(PushAt(inside), {});
 }
 
 // Into a corner of two solids: one pass would leave it in the other.
