@@ -69,7 +69,8 @@ struct Case {
   std::function<void(const fs::path&)> edit;
   const char* line;  // the problem line; empty: the content is good
   std::vector<std::string> runArgs = {};
-  int runCode = 0;  // for content that plays
+  int runCode = 0;   // for content that plays
+  int problems = 0;  // the lines `check` prints for it, when that is part of the case
 };
 
 // The program's code for content or a data folder that cannot be used (docs/run.md).
@@ -177,7 +178,11 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
               t["components"].push_back(
                   {{"type", "SphereCollider"}, {"fields", {{"radius", -1}, {"isTrigger", true}}}});
             }),
-       "radius is -1: it must be at least 0 (a collider of negative size holds nothing)"},
+       "templates/props/money.json: SphereCollider \"Money\" radius is -1: it must be at least 0 "
+       "(a collider of negative size holds nothing)",
+       {},
+       0,
+       1},  // one line for the template, not one per pickup
       // Colours run from 0 to 1 wherever they are authored.
       {"a spark colour below 0",
        Edit("templates/effects/hit_sparks.json",
@@ -285,6 +290,11 @@ TEST(ContentContract, RunRefusesWhatCheckRefusesWithTheSameLine) {
     }
     EXPECT_EQ(checked.exitCode, kExitBadContent) << checked.out;
     EXPECT_NE(checked.out.find(line), std::string::npos) << checked.out;
+    if (c.problems > 0) {
+      EXPECT_NE(checked.out.find("check: " + std::to_string(c.problems) + " problem(s)"),
+                std::string::npos)
+          << checked.out;
+    }
     EXPECT_EQ(run.exitCode, kExitBadContent) << run.out;
     // "cannot be loaded" for what the reader refuses, "cannot be played" for the contract.
     EXPECT_EQ(run.out.rfind("motorcade run: the content cannot be ", 0), 0u) << run.out;

@@ -433,6 +433,30 @@ std::optional<std::string> Broken(const nlohmann::json& value, const NumberBound
   return std::nullopt;
 }
 
+// The file and the object path where `node`'s fields are authored. An object built from a
+// template is named in the template's own terms, so that one fault of a template is one line
+// (the same as the template's own check gives), not one per instance.
+std::pair<std::string, std::string> AuthoredPlace(const CheckedContent& content,
+                                                  const Blueprint& bp, int node) {
+  const auto& nodes = bp.nodes();
+  const std::string& file = nodes[node].file;
+  if (file.empty() || file == bp.file()) return {bp.file(), ObjectPath(bp, node)};
+  // The instance's root: the topmost ancestor authored in the same file.
+  std::string path;
+  int root = node;
+  for (; nodes[root].parent >= 0 && nodes[nodes[root].parent].file == file;
+       root = nodes[root].parent) {
+    path = "/" + nodes[root].name + path;
+  }
+  std::string rootName = nodes[root].name;
+  try {
+    rootName = content.library.TemplateBlueprint(file)->nodes().front().name;
+  } catch (const ContentError&) {
+    // The template's own refusal is reported elsewhere; the instance's name serves.
+  }
+  return {file, rootName + path};
+}
+
 // The value a field has in the built object: as authored, else the component's default.
 std::optional<nlohmann::json> FieldValue(const BlueprintComponent& c, const std::string& field) {
   if (const BlueprintField* f = c.FindField(field)) return f->value;
@@ -505,9 +529,9 @@ ContentCheck FieldBound(std::string component, std::string field, NumberBound bo
                 if (!value) continue;
                 const auto broken = Broken(*value, bound);
                 if (!broken) continue;
-                problems.push_back((n.file.empty() ? bp->file() : n.file) + ": " + component +
-                                   " \"" + ObjectPath(*bp, static_cast<int>(i)) + "\" " + field +
-                                   " is " + Shown(*value) + ": " + *broken);
+                const auto [file, path] = AuthoredPlace(content, *bp, static_cast<int>(i));
+                problems.push_back(file + ": " + component + " \"" + path + "\" " + field + " is " +
+                                   Shown(*value) + ": " + *broken);
               }
             }
           }};
