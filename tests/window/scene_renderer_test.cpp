@@ -265,7 +265,7 @@ TEST_P(LevelDrawCalls, StayWithinTheBudgetOfAPhone) {
   Pilot pilot;
   int most = 0;
   for (int frame = 0; frame < 180; ++frame) {
-    most = std::max(most, window.Frame(session.engine(), pilot, 1.0f / 60).drawCalls);
+    most = std::max(most, window.Frame(session.engine(), pilot, FrameTicks::Fixed(1)).drawCalls);
   }
   EXPECT_GT(most, 5);
   EXPECT_LE(most, kBudget);
