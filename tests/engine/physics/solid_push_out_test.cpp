@@ -157,8 +157,8 @@ TEST_F(SolidPushOutTest, ASolidHoldsAsTheLastStepLeftIt) {
   kerb->SetLayer(0);
   Frames(1);
   ExpectNear(PushAt(inside), {-0.5f, 0, 0});
-  scene().Destroy(*kerb);  // gone at the end of this frame, out of the world at the next step
-  Frames(1);
+  // Destroyed, it holds until the next step, which it takes no part in.
+  scene().Destroy(*kerb);
   ExpectNear(PushAt(inside), {-0.5f, 0, 0});
   Frames(1);
   ExpectNear(PushAt(inside), {});
