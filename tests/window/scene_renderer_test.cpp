@@ -63,7 +63,11 @@ void* Allocate(std::size_t bytes) noexcept {
 }  // namespace
 
 // Every unaligned form, so that whatever one of them allocates another frees (the aligned forms
-// are left to the library, and pair among themselves).
+// are left to the library, and pair among themselves). GCC takes the frees below for frees of
+// what `new` made, which here is what malloc made.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
 void* operator new(std::size_t bytes) {
   if (void* p = Allocate(bytes)) return p;
   throw std::bad_alloc();
@@ -123,7 +127,7 @@ class SceneRendererTest : public ::testing::Test {
   // Loads a scene with a camera at the origin looking along +z (far plane at 100) and whatever
   // `build` adds.
   void Load(std::function<void(Scene&)> build) {
-    engine_.scenes().Add("t" + std::to_string(loads_++), [build](Scene& s) {
+    engine_.scenes().Add(std::to_string(loads_++), [build](Scene& s) {
       auto& camera = s.CreateObject("Camera");
       camera.SetTag("MainCamera");
       camera.AddComponent<Camera>().farClip = 100;
