@@ -28,6 +28,20 @@
 #include "support/temp_folder.h"
 #include "window/display.h"
 
+// The address sanitizer's allocator tells apart what each form of `new` allocated, and the
+// drivers' libraries reach it past any replacement here: the allocations are counted in the
+// other builds.
+#if defined(__SANITIZE_ADDRESS__)
+#define MOTORCADE_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MOTORCADE_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef MOTORCADE_COUNT_ALLOCATIONS
+#define MOTORCADE_COUNT_ALLOCATIONS 1
+#endif
+
 namespace {
 
 // Counts the allocations of the test program while a test asks for it.
@@ -36,18 +50,57 @@ std::atomic<long> allocations{0};
 
 }  // namespace
 
-void* operator new(std::size_t bytes) {
+#if MOTORCADE_COUNT_ALLOCATIONS
+
+namespace {
+
+void* Allocate(std::size_t bytes) noexcept {
   if (countAllocations.load(std::memory_order_relaxed))
     allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(bytes == 0 ? 1 : bytes)) return p;
+  return std::malloc(bytes == 0 ? 1 : bytes);
+}
+
+}  // namespace
+
+// Every unaligned form, so that whatever one of them allocates another frees (the aligned forms
+// are left to the library, and pair among themselves). GCC takes the frees below for frees of
+// what `new` made, which here is what malloc made.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t bytes) {
+  if (void* p = Allocate(bytes)) return p;
   throw std::bad_alloc();
 }
+void* operator new[](std::size_t bytes) {
+  if (void* p = Allocate(bytes)) return p;
+  throw std::bad_alloc();
+}
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+  return Allocate(bytes);
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+  return Allocate(bytes);
+}
 void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept {
   std::free(p);
 }
+void operator delete[](void* p, std::size_t) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+  std::free(p);
+}
+#endif
 
 namespace motorcade {
 namespace {
@@ -74,7 +127,7 @@ class SceneRendererTest : public ::testing::Test {
   // Loads a scene with a camera at the origin looking along +z (far plane at 100) and whatever
   // `build` adds.
   void Load(std::function<void(Scene&)> build) {
-    engine_.scenes().Add("t" + std::to_string(loads_++), [build](Scene& s) {
+    engine_.scenes().Add(std::to_string(loads_++), [build](Scene& s) {
       auto& camera = s.CreateObject("Camera");
       camera.SetTag("MainCamera");
       camera.AddComponent<Camera>().farClip = 100;
@@ -203,6 +256,7 @@ TEST_F(SceneRendererTest, SeeThroughShapesDrawFurthestFirst) {
 }
 
 TEST_F(SceneRendererTest, AFrameAllocatesNothing) {
+  if (!MOTORCADE_COUNT_ALLOCATIONS) GTEST_SKIP() << "allocations are counted without the sanitizer";
   Load([](Scene& s) {
     Street(s, 80, 20);
     GameObject& lamp = s.CreateObject("Lamp");
