@@ -76,11 +76,11 @@ void Frame(void*) {
     game->state.AfterFrame(game->session->engine(), *game->window, timing);
     if (timing.stepped && !game->loadingHidden) {
       // The loading screen goes in the same refresh as the first frame comes, so the screen
-      // never shows it over a running game: a tap made while it showed was taken in the window's
-      // first two frames, which count no presses (GameWindow::Frame).
+      // never shows it over a running game. A tap made while it showed is dropped by the page
+      // (shell.html), however late the browser hands it over; one made as it went is taken in
+      // the window's first two frames, which count no presses (GameWindow::Frame).
       EM_ASM({
-        var loading = document.getElementById('loading');
-        if (loading) loading.style.display = 'none';
+        if (Module.motorcadeHideLoading) Module.motorcadeHideLoading();
       });
       game->loadingHidden = true;
     }

@@ -117,6 +117,17 @@ class Phone {
     await this.touch('touchEnd', x, y);
   }
 
+  // A tap that the browser hands over only now but stamps as made at `pageMs` (the page's
+  // performance clock): a busy page's late touch.
+  async lateTap(x, y, pageMs) {
+    const origin = await this.page.evaluate(() => performance.timeOrigin);
+    const timestamp = (origin + pageMs) / 1000;  // seconds since the epoch
+    for (const type of ['touchStart', 'touchEnd']) {
+      const touchPoints = type === 'touchEnd' ? [] : [{ x, y, id: 1, radiusX: 4, radiusY: 4, force: 1 }];
+      await this.cdp.send('Input.dispatchTouchEvent', { type, touchPoints, timestamp });
+    }
+  }
+
   // A drag of `dx` CSS pixels across in ten moves, each in a frame of its own; the finger
   // stays down until the game has taken a few more ticks.
   async drag(x, y, dx) {
@@ -179,6 +190,12 @@ async function main() {
       const s = await phone.waitTicks(30);
       assert.strictEqual(s.running, false, `the convoy drives after ${taps} taps on the loading screen`);
       assert(Object.keys(s.upgradeButtons || {}).length === 4, 'the upgrade panel is not shown');
+      // A slow page gets a touch seconds after it was made: one made while the loading screen
+      // showed can reach the page after the game's first frames, on the canvas.
+      await phone.waitTicks(5);
+      await phone.lateTap(...kRoad, s.firstFrameMs - 100);
+      const late = await phone.waitTicks(30);
+      assert.strictEqual(late.running, false, 'a tap made on the loading screen and handed over late starts the convoy');
     });
 
     await check('taps on the HUD never start the convoy: twenty quick taps on the upgrade tiles', async () => {
