@@ -12,9 +12,9 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('./serve.js');
+const { findChromium } = require('./chromium.js');
 
 const kShapes = [
   { width: 360, height: 640 },
@@ -25,17 +25,6 @@ const kShapes = [
 const kSecond = 1000;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-function chromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch (e) {
-      // not this one
-    }
-  }
-  throw new Error('no chromium on PATH: install Debian\'s chromium or set CHROMIUM');
-}
 
 async function waitFor(page, test, timeoutMs, what) {
   const end = Date.now() + timeoutMs;
@@ -55,7 +44,7 @@ async function playShape(url, shape, shot) {
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--no-first-run', `--window-size=${shape.width},${shape.height}`];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromium(), args, userDataDir: profile });
+  const browser = await puppeteer.launch({ executablePath: findChromium(), args, userDataDir: profile });
   const name = `${shape.width}x${shape.height}`;
   try {
     const open = async (query) => {

@@ -11,26 +11,15 @@ const assert = require('assert');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 const { serve } = require('./serve.js');
+const { findChromium } = require('./chromium.js');
 
 const kPhone = { width: 390, height: 844 };
 const kRoad = [kPhone.width / 2, kPhone.height * 0.45];  // a free stretch of the street
 const kSecond = 1000;
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-    try {
-      return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim();
-    } catch (e) {
-      // not this one
-    }
-  }
-  throw new Error('no chromium on PATH: install Debian\'s chromium or set CHROMIUM');
-}
 
 // Before the page's own script: a spy in place of the phone's vibration, and a count of the
 // page's animation frames, so that each buzz is known by the frame it came in.
