@@ -30,26 +30,40 @@ mkdir -p "$work"
 # Emscripten's optimiser runs on Debian's node modules.
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-# SQLite's amalgamation is made by its own build on the machine (it needs tclsh), then compiled
-# for the web below.
+# SDL2's configure runs some 300 checks one after another (each a compiler start): it runs on
+# its own beside the SQLite source and the other libraries' build, which use the other cores.
+# Its figures come as whole lines (as in a CI log), so that they never overwrite the others'.
 echo "web deps: building the libraries once for this source version ($key)" >&2
-mkdir -p "$work/sqlite"
-with_progress "web deps: SQLite's one-file source" "$work/sqlite.log" \
-  bash -c 'cd "$1" && "$2/sqlite3/configure" --disable-tcl --disable-readline &&
-    make -s sqlite3.c' _ "$work/sqlite" "$src"
-
-with_progress "web deps: Bullet, SQLite and Dear ImGui, configuring" "$work/deps-configure.log" \
-  emcmake cmake -S cmake/web/deps -B "$work/deps" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DSOURCES="$src" -DSQLITE_AMALGAMATION="$work/sqlite" -DCMAKE_INSTALL_PREFIX="$prefix"
-with_progress "web deps: Bullet, SQLite and Dear ImGui" "$work/deps.log" \
-  cmake --build "$work/deps" -j "$jobs"
-cmake --install "$work/deps" >/dev/null
-
-# SDL2 with its own CMake project: static, no threads (the page has one).
-with_progress "web deps: SDL2, configuring" "$work/sdl2-configure.log" \
+with_progress "web deps: SDL2, configuring (beside the others)" "$work/sdl2-configure.log" \
   emcmake cmake -S "$src/libsdl2" -B "$work/sdl2" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DSDL_STATIC=ON -DSDL_SHARED=OFF -DSDL_THREADS=OFF -DSDL_TEST=OFF \
-  -DCMAKE_INSTALL_PREFIX="$prefix"
+  -DCMAKE_INSTALL_PREFIX="$prefix" 2> >(cat >&2) &
+sdl2_configure=$!
+
+# SQLite's amalgamation is made by its own build on the machine (it needs tclsh), then compiled
+# for the web below.
+others() {
+  mkdir -p "$work/sqlite"
+  with_progress "web deps: SQLite's one-file source" "$work/sqlite.log" \
+    bash -c 'cd "$1" && "$2/sqlite3/configure" --disable-tcl --disable-readline &&
+      make -s sqlite3.c' _ "$work/sqlite" "$src" || return
+  with_progress "web deps: Bullet, SQLite and Dear ImGui, configuring" \
+    "$work/deps-configure.log" \
+    emcmake cmake -S cmake/web/deps -B "$work/deps" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DSOURCES="$src" -DSQLITE_AMALGAMATION="$work/sqlite" -DCMAKE_INSTALL_PREFIX="$prefix" || return
+  with_progress "web deps: Bullet, SQLite and Dear ImGui" "$work/deps.log" \
+    cmake --build "$work/deps" -j "$jobs" || return
+  cmake --install "$work/deps" >/dev/null
+}
+others_status=0
+others || others_status=$?
+# The configure is waited for whatever happened, so that no step outlives the script.
+sdl2_status=0
+wait "$sdl2_configure" || sdl2_status=$?
+((others_status == 0)) || exit "$others_status"
+((sdl2_status == 0)) || exit "$sdl2_status"
+
+# SDL2 with its own CMake project: static, no threads (the page has one).
 with_progress "web deps: SDL2" "$work/sdl2.log" cmake --build "$work/sdl2" -j "$jobs"
 cmake --install "$work/sdl2" >/dev/null
 

@@ -13,6 +13,9 @@ add_executable(motorcade_tests ${TEST_SOURCES})
 target_include_directories(motorcade_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(motorcade_tests PRIVATE motorcade_session SQLite::SQLite3 gtest gtest_main gmock)
 target_compile_definitions(motorcade_tests PRIVATE MOTORCADE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+motorcade_precompile_headers(motorcade_tests <gtest/gtest.h> <gmock/gmock.h>)
+separate_arguments(test_flags UNIX_COMMAND "${MOTORCADE_TEST_CXX_FLAGS}")
+target_compile_options(motorcade_tests PRIVATE ${test_flags})
 # The machine's files as they are (the content, temporary folders), and room to grow.
 target_link_options(motorcade_tests PRIVATE -sNODERAWFS=1 -sALLOW_MEMORY_GROWTH=1
   -sEXIT_RUNTIME=1)
