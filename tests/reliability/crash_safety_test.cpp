@@ -4,6 +4,7 @@
 // the run's own journal of writes tells. scripts/crash_test.sh runs the long version.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -176,10 +177,14 @@ TEST(CrashSafety, KilledRunsLeaveTheirLastCommittedWrites) {
                             "--events", "none", "--content", content->string(), "--data-dir",
                             data.string(), "--store-journal", journal.string()});
     // The window opens at the run's first store write, so a slow start on a busy machine (the
-    // launch and the content checks before the first frame) does not eat it. The run is far
-    // longer than the window: every run is killed.
+    // launch and the content checks before the first frame) does not eat it: the wait for that
+    // write is bounded by a generous time of its own, not by the measured level, since a loaded
+    // machine can start a program slower than it plays a level. The run is far longer than the
+    // window: every run is killed.
+    const auto firstWriteCeiling = std::max(std::chrono::milliseconds(5 * oneLevel),
+                                            std::chrono::milliseconds(std::chrono::seconds(30)));
     const auto launched = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - launched < std::chrono::milliseconds(5 * oneLevel) &&
+    while (std::chrono::steady_clock::now() - launched < firstWriteCeiling &&
            (!fs::exists(journal) || fs::file_size(journal) == 0)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
