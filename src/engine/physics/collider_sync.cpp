@@ -59,7 +59,8 @@ void PhysicsWorld::Impl::SyncColliders() {
   for (BodyEntry* b : stepBodies) b->members.clear();
   for (BodyEntry* b : joiningBodies) b->members.clear();
   ListJoining(syncList, joining);
-  bool anyLeft = false;
+  // Colliders that left are dropped from the list as the loop passes them: `kept` entries stay.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < syncList.size(); ++i) {
     // A collider's shape fields end its class, past the first line.
     ReadAhead(syncList, i, 3, sizeof(CapsuleCollider));
@@ -71,9 +72,9 @@ void PhysicsWorld::Impl::SyncColliders() {
       if (e.body) e.body->dirty = true;
       e.body = nullptr;
       e.listed = false;  // nothing more to do until it is switched on again
-      anyLeft = true;
       continue;
     }
+    syncList[kept++] = &e;
     const Collider& c = *e.collider;
     const Transform& t = e.owner->transform();
     if (Unchanged(e, c, t)) {
@@ -166,7 +167,7 @@ void PhysicsWorld::Impl::SyncColliders() {
     }
     if (e.refreshSteps > 0) --e.refreshSteps;
   }
-  if (anyLeft) std::erase_if(syncList, [](const ColliderEntry* e) { return !e->listed; });
+  syncList.resize(kept);
 }
 
 // The collider is placed as the last sync left it, with the same fields, trigger flag and

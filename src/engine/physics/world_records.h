@@ -15,6 +15,7 @@
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/record_lists.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 
@@ -164,17 +165,6 @@ template <class Entry>
       ahead.owner->FetchAhead();
     }
   }
-}
-
-// Brings the entries listed since the last visit into `list`, in creation order.
-template <class Entry>
-void ListJoining(std::vector<Entry*>& list, std::vector<Entry*>& joining) {
-  if (joining.empty()) return;
-  const auto byId = [](const Entry* a, const Entry* b) { return a->id < b->id; };
-  std::sort(joining.begin(), joining.end(), byId);
-  const auto first = list.insert(list.end(), joining.begin(), joining.end());
-  std::inplace_merge(list.begin(), first, list.end(), byId);
-  joining.clear();
 }
 
 // Shape building (shape_building.cpp): Bullet's shape for a collider's built shape, and a
