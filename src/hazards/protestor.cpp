@@ -31,7 +31,6 @@ void Protestor::OnStart() {
   const float speed = hub != nullptr ? hub->protestorSpeed : 0.0f;
   Random& random = engine().random();
   fieldOfView += random.Range(view - 10.0f, view + 10.0f);
-  runner_ = GetComponent<Collider>();
   // The animator sits on the protestor's root; a rig that keeps it on its model is found too.
   animator = GetComponentInChildren<Animator>();
   ragdollBodies.clear();
@@ -68,25 +67,16 @@ void Protestor::GoPresident() {
     animIsRunning = true;
     isFollowing = true;
   }
+  transform().SetRotation(LookRotation(target - here));
   const bool inRange =
       (protestorType == ProtestorType::FastRunner && d <= kFastRunnerAttackRange) ||
       (protestorType == ProtestorType::StickRunner && d <= kStickRunnerAttackRange);
-  // Facing the president, it runs at it out of range and stands to attack within it. The
-  // capsule runs it as one of the physics world's crowd; a rig without one just turns and moves.
-  const float step = engine().time().deltaTime() * speedNow;
-  if (Collider* capsule = runner_.get()) {
-    if (inRange) {
-      capsule->TurnTowards(target);
-    } else {
-      capsule->RunAt(target, step);
-    }
-  } else {
-    transform().SetRotation(LookRotation(target - here));
-    if (!inRange) transform().SetPosition(MoveTowards(here, target, step));
-  }
   SetAttack(a, inRange);
   if (a != nullptr) a->SetBool(run_, !inRange);
   isAttacking = inRange;
+  if (!inRange) {
+    transform().SetPosition(MoveTowards(here, target, engine().time().deltaTime() * speedNow));
+  }
 }
 
 void Protestor::ToggleRagdoll(bool state) {

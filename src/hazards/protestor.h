@@ -53,7 +53,6 @@ class alignas(kCacheLine) Protestor : public Component {
   // Sets this kind's attack parameter; a banner holder has none.
   void SetAttack(Animator* a, bool value);
 
-  Ref<Collider> runner_;  // its own capsule, which runs it with the physics world's crowd
   Animator::ParameterId run_{"Run"};
   // "Attack_1", "Attack_2" (the fast runner's two kinds) and "Attack" (the stick runner's).
   std::array<Animator::ParameterId, 3> attacks_{Animator::ParameterId("Attack_1"),

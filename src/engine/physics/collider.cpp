@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/math/quat.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
@@ -30,20 +29,6 @@ Rigidbody* Collider::attachedRigidbody() const {
 
 Vec3 Collider::SolidPushOut(Vec3 moved) const {
   return world_ != nullptr ? world_->SolidPushOut(*this, moved) : Vec3{};
-}
-
-void Collider::RunAt(Vec3 target, float maxStep) {
-  Transform& t = transform();
-  const Vec3 here = t.position();
-  t.SetRotation(LookRotation(target - here));
-  t.SetPosition(MoveTowards(here, target, maxStep));
-  if (world_) world_->Ran(*this);
-}
-
-void Collider::TurnTowards(Vec3 target) {
-  Transform& t = transform();
-  t.SetRotation(LookRotation(target - t.position()));
-  if (world_) world_->Ran(*this);
 }
 
 void Collider::OnCreate() {

@@ -53,16 +53,6 @@ class alignas(kCacheLine) Collider : public Component {
   // moved by its transform) stays out of the solid world by adding this to its position after
   // each move.
   [[nodiscard]] Vec3 SolidPushOut(Vec3 moved = {}) const;
-  // Runs the collider's object at `target` as one of the world's crowd: turns it to face the
-  // target (LookRotation) and moves it towards it by `maxStep` units at most (MoveTowards).
-  // `TurnTowards` only turns it. A trigger that runs is placed by the world where its last run
-  // left it, from a packed record of the crowd, without the per-collider read of every step: its
-  // fields, its object's layer and scale are read at each run (a change there returns it to the
-  // ordinary sync), and a move of its object by anything else is seen at its next run, or when
-  // it is switched off or destroyed. A solid collider, or one not yet in the world, just moves.
-  void RunAt(Vec3 target, float maxStep);
-  void TurnTowards(Vec3 target);
-
   // Order of creation within the scene's physics world; contacts are delivered in this order.
   [[nodiscard]] uint64_t creationId() const { return creationId_; }
   [[nodiscard]] bool leavesObjectStill() const override { return true; }
@@ -78,7 +68,6 @@ class alignas(kCacheLine) Collider : public Component {
   friend class PhysicsWorld;
   PhysicsWorld* world_ = nullptr;
   physics_detail::ColliderEntry* entry_ = nullptr;  // the world's record of this collider
-  uint32_t crowdIndex_ = UINT32_MAX;                 // its record in the world's crowd, if any
   uint64_t creationId_ = 0;
 };
 

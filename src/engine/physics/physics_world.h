@@ -50,8 +50,6 @@ class PhysicsWorld : public SceneSystem {
   void SetLive(Rigidbody& body, bool live);
   void Unregister(Rigidbody& body);
   void KinematicSwitched(Rigidbody& body);
-  // A collider's object was run or turned by Collider::RunAt / TurnTowards.
-  void Ran(Collider& collider);
 
   void RunStep();
   void DeliverTriggerBegins();

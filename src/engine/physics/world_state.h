@@ -9,7 +9,6 @@
 //   parking.cpp           bodies parked out of Bullet, and woken by what comes near
 //   solver_step.cpp       Bullet's world, its step and the poses written back
 //   trigger_contacts.cpp  the pair tests, the overlap set and the delivery of begun contacts
-//   crowd.cpp             triggers run by their components, placed from packed records
 
 #include <array>
 #include <cstddef>
@@ -70,20 +69,6 @@ struct PhysicsWorld::Impl {
   struct Begin {
     Ref<Collider> a;
     Ref<Collider> b;
-  };
-  // A trigger run by its component (Collider::RunAt), placed from this record rather than read
-  // by the sync: what the placing reads first, then what a run checks against.
-  struct CrowdMember {
-    uint32_t slot = 0;  // in the overlap grid and the placed tables
-    int layer = 0;
-    bool ran = false;  // run since the last step: listed in `crowdRan`
-    ColliderShape builtShape;
-    Vec3 position;  // where its last run left it
-    Quat rotation;
-    ColliderEntry* entry = nullptr;  // null while the record is free
-    Vec3 seenCenter;
-    ColliderShape seenLocal;
-    Vec3 seenScale;
   };
 
   btDefaultCollisionConfiguration configuration{physics_detail::PoolSizes()};
@@ -151,11 +136,6 @@ struct PhysicsWorld::Impl {
   std::vector<Begin> pending;  // begun during this frame's steps, in order
   std::set<std::pair<uint64_t, uint64_t>> pendingPairs;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once bodies are rebuilt
-  // The crowd: records in the order they were taken (freed ones reused), and those run since
-  // the last step, in the order of their first run.
-  std::vector<CrowdMember> crowd;
-  std::vector<uint32_t> crowdFree;
-  std::vector<uint32_t> crowdRan;
 
   explicit Impl(const LayerMatrix& matrix);
   ~Impl();
@@ -206,11 +186,6 @@ struct PhysicsWorld::Impl {
   // solver_step.cpp
   void StepSolver(float step);
   void WriteBack();
-
-  // crowd.cpp
-  bool JoinCrowd(Collider& c, ColliderEntry& e);
-  void LeaveCrowd(Collider& c);
-  void SyncCrowd();
 
   // trigger_contacts.cpp
   void ForgetLeftColliders();
