@@ -75,7 +75,9 @@ void Protestor::GoPresident() {
       (protestorType == ProtestorType::StickRunner && d <= kStickRunnerAttackRange);
   // Facing the president, it runs at it out of range and stands to attack within it.
   const float step = engine().time().deltaTime() * speedNow;
-  if (!RunWithCrowd(target, inRange, step)) {
+  if (world_ != nullptr) {
+    RunWithCrowd(target, inRange, step);
+  } else {
     transform().SetRotation(LookRotation(target - here));
     if (!inRange) transform().SetPosition(MoveTowards(here, target, step));
   }
@@ -84,17 +86,12 @@ void Protestor::GoPresident() {
   isAttacking = inRange;
 }
 
-bool Protestor::RunWithCrowd(Vec3 target, bool turnOnly, float step) {
-  if (world_ == nullptr) return false;
-  const auto run = [&] {
-    return turnOnly ? world_->TurnTowards(place_, target) : world_->RunAt(place_, target, step);
-  };
-  if (run()) return true;
+void Protestor::RunWithCrowd(Vec3 target, bool turnOnly, float step) {
+  const bool member = turnOnly ? world_->TurnTowards(place_, transform(), target)
+                               : world_->RunAt(place_, transform(), target, step);
+  if (member) return;
   // Not in the crowd yet (or no longer): its capsule joins once the physics has placed it.
-  Collider* capsule = capsule_.get();
-  if (capsule == nullptr) return false;
-  place_ = world_->JoinCrowd(*capsule);
-  return run();
+  if (Collider* capsule = capsule_.get()) place_ = world_->JoinCrowd(*capsule);
 }
 
 void Protestor::ToggleRagdoll(bool state) {

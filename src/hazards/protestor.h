@@ -54,9 +54,9 @@ class alignas(kCacheLine) Protestor : public Component {
   // Sets this kind's attack parameter; a banner holder has none.
   void SetAttack(Animator* a, bool value);
 
-  // Runs at `target` by at most `step` (turning only, in range) as one of the physics world's
-  // crowd; false when it cannot (no world, no capsule, or the capsule not placed yet).
-  bool RunWithCrowd(Vec3 target, bool turnOnly, float step);
+  // Runs at `target` by at most `step` (turning only, in range) with the physics world's crowd,
+  // which its capsule joins once the physics has placed it.
+  void RunWithCrowd(Vec3 target, bool turnOnly, float step);
 
   Ref<Collider> capsule_;  // its own trigger capsule, which runs with the world's crowd
   PhysicsWorld* world_ = nullptr;  // the scene's, which outlives the scene's components

@@ -4,6 +4,7 @@
 // places the members that ran from those records alone. The sync passes over them, so neither a
 // running nor a standing crowd costs a read of each collider, its record and its object a step.
 
+#include "engine/core/prefetch.h"
 #include "engine/math/quat.h"
 #include "engine/physics/world_state.h"
 
@@ -54,32 +55,39 @@ CrowdPlace PhysicsWorld::JoinCrowd(Collider& c) {
   m.entry = entry;
   entry->inCrowd = true;
   c.crowdIndex_ = index;
+  // The object may have moved since the step placed it (a run just now): placed at the next.
+  w.Ran(m, index);
+  if (c.crowdIndex_ != index) return {};
   return {index, m.generation};
 }
 
+// The member `place` names, or null. Its record is asked for before the run's arithmetic and
+// read after it.
 inline PhysicsWorld::Impl::CrowdMember* PhysicsWorld::Impl::Member(CrowdPlace place) {
   if (place.index >= crowd.size()) return nullptr;
   CrowdMember& m = crowd[place.index];
   return m.entry != nullptr && m.generation == place.generation ? &m : nullptr;
 }
 
-bool PhysicsWorld::RunAt(CrowdPlace place, Vec3 target, float maxStep) {
-  Impl::CrowdMember* m = impl_->Member(place);
-  if (m == nullptr) return false;
-  Transform& t = *m->transform;
+bool PhysicsWorld::RunAt(CrowdPlace place, Transform& t, Vec3 target, float maxStep) {
+  Impl& w = *impl_;
+  if (place.index < w.crowd.size()) FetchLines(&w.crowd[place.index], sizeof(Impl::CrowdMember));
   const Vec3 here = t.position();
   t.SetRotation(LookRotation(target - here));
   t.SetPosition(MoveTowards(here, target, maxStep));
-  impl_->Ran(*m, place.index);
+  Impl::CrowdMember* m = w.Member(place);
+  if (m == nullptr) return false;
+  w.Ran(*m, place.index);
   return true;
 }
 
-bool PhysicsWorld::TurnTowards(CrowdPlace place, Vec3 target) {
-  Impl::CrowdMember* m = impl_->Member(place);
-  if (m == nullptr) return false;
-  Transform& t = *m->transform;
+bool PhysicsWorld::TurnTowards(CrowdPlace place, Transform& t, Vec3 target) {
+  Impl& w = *impl_;
+  if (place.index < w.crowd.size()) FetchLines(&w.crowd[place.index], sizeof(Impl::CrowdMember));
   t.SetRotation(LookRotation(target - t.position()));
-  impl_->Ran(*m, place.index);
+  Impl::CrowdMember* m = w.Member(place);
+  if (m == nullptr) return false;
+  w.Ran(*m, place.index);
   return true;
 }
 

@@ -11,6 +11,7 @@ namespace motorcade {
 
 class Collider;
 class Rigidbody;
+class Transform;
 
 // A trigger's place in its physics world's crowd (PhysicsWorld::JoinCrowd). A place outlives
 // its member: once the collider has left the crowd it names nobody.
@@ -50,13 +51,14 @@ class PhysicsWorld : public SceneSystem {
   // run, which leaves the crowd when they changed, and so is its transform: a move by other
   // code is placed at the member's next run. A member leaves when switched off, deactivated or
   // destroyed. Joining needs a live trigger that a step has already placed; it returns an
-  // empty place otherwise (the component moves its object itself and asks again later).
+  // empty place otherwise, and the component asks again after a later run.
   [[nodiscard]] CrowdPlace JoinCrowd(Collider& collider);
-  // Turns the member's object to face `target` (LookRotation) and moves it towards it by at
-  // most `maxStep` units (MoveTowards). False when `place` names no member: nothing is done.
-  bool RunAt(CrowdPlace place, Vec3 target, float maxStep);
+  // Turns `t` to face `target` (LookRotation) and moves it towards it by at most `maxStep` units
+  // (MoveTowards), whether or not `place` names a member; true when it does, and the member's
+  // collider (on `t`'s object) is then placed where the run left it.
+  bool RunAt(CrowdPlace place, Transform& t, Vec3 target, float maxStep);
   // As RunAt, turning only.
-  bool TurnTowards(CrowdPlace place, Vec3 target);
+  bool TurnTowards(CrowdPlace place, Transform& t, Vec3 target);
 
   static constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};  // units per second squared
 

@@ -52,18 +52,18 @@ struct Street {
     return {-5.0f + 2.0f * static_cast<float>(i) + 0.5f * side, 0, side};
   }
 
-  // As a protestor runs: with the crowd once its capsule can join, by its transform until then.
+  // As a protestor runs: with the crowd, which its capsule joins once it can; by writing its
+  // transform in the other street.
   void Run(int i, Vec3 target, float step, bool turnOnly, bool crowd) {
     CapsuleCollider& c = *runners[static_cast<std::size_t>(i)];
-    CrowdPlace& place = places[static_cast<std::size_t>(i)];
-    PhysicsWorld& world = engine.scene().System<PhysicsWorld>();
-    const auto run = [&] {
-      return turnOnly ? world.TurnTowards(place, target) : world.RunAt(place, target, step);
-    };
-    if (crowd && run()) return;
     if (crowd) {
-      place = world.JoinCrowd(c);
-      if (run()) return;
+      CrowdPlace& place = places[static_cast<std::size_t>(i)];
+      PhysicsWorld& world = engine.scene().System<PhysicsWorld>();
+      Transform& t = c.transform();
+      const bool member = turnOnly ? world.TurnTowards(place, t, target)
+                                   : world.RunAt(place, t, target, step);
+      if (!member) place = world.JoinCrowd(c);
+      return;
     }
     Transform& t = c.transform();
     const Vec3 here = t.position();
