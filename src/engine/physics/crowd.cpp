@@ -76,7 +76,7 @@ bool PhysicsWorld::RunAt(CrowdPlace place, Transform& t, Vec3 target, float maxS
   t.SetRotation(LookRotation(target - here));
   t.SetPosition(MoveTowards(here, target, maxStep));
   Impl::CrowdMember* m = w.Member(place);
-  if (m == nullptr) return false;
+  if (m == nullptr || m->transform != &t) return false;
   w.Ran(*m, place.index);
   return true;
 }
@@ -86,7 +86,7 @@ bool PhysicsWorld::TurnTowards(CrowdPlace place, Transform& t, Vec3 target) {
   if (place.index < w.crowd.size()) FetchLines(&w.crowd[place.index], sizeof(Impl::CrowdMember));
   t.SetRotation(LookRotation(target - t.position()));
   Impl::CrowdMember* m = w.Member(place);
-  if (m == nullptr) return false;
+  if (m == nullptr || m->transform != &t) return false;
   w.Ran(*m, place.index);
   return true;
 }

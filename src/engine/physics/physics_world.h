@@ -54,8 +54,8 @@ class PhysicsWorld : public SceneSystem {
   // empty place otherwise, and the component asks again after a later run.
   [[nodiscard]] CrowdPlace JoinCrowd(Collider& collider);
   // Turns `t` to face `target` (LookRotation) and moves it towards it by at most `maxStep` units
-  // (MoveTowards), whether or not `place` names a member; true when it does, and the member's
-  // collider (on `t`'s object) is then placed where the run left it.
+  // (MoveTowards), whether or not `place` names a member; true when it names the collider of
+  // `t`'s object, which is then placed where the run left it.
   bool RunAt(CrowdPlace place, Transform& t, Vec3 target, float maxStep);
   // As RunAt, turning only.
   bool TurnTowards(CrowdPlace place, Transform& t, Vec3 target);
