@@ -21,7 +21,7 @@ void Animator::Warn(const std::string& what) const {
 void Animator::SetBool(std::string_view name, bool value) {
   for (auto& p : parameters) {
     if (p.name == name) {
-      p.value = value;
+      if (p.value != value) p.value = value;
       return;
     }
   }

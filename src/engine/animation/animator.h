@@ -77,8 +77,10 @@ class alignas(kCacheLine) Animator : public Component {
     ParameterName name_;
     int index_ = -1;  // where it was last found; -1: not yet, or not there
   };
+  // A set that changes nothing leaves the list's memory untouched (not even marked written), so
+  // a crowd that sets its parameters every frame dirties nothing between its transitions.
   void SetBool(ParameterId& id, bool value) {
-    if (AnimatorParameter* p = Find(id)) p->value = value;
+    if (AnimatorParameter* p = Find(id); p != nullptr && p->value != value) p->value = value;
   }
   [[nodiscard]] bool GetBool(ParameterId& id) {
     const AnimatorParameter* p = Find(id);
