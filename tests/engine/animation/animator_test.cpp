@@ -171,6 +171,37 @@ TEST_F(AnimatorTest, ParameterHandlesAreTheNamedOnes) {
   EXPECT_FALSE(animator->GetBool("Jump"));
 }
 
+// The first parameters live inside the animator and a longer list on the heap: growing past
+// that, and shrinking back, keeps every value in its place, and the machine and the handles
+// follow the parameters wherever they are.
+TEST_F(AnimatorTest, ParametersKeepTheirValuesAsTheListGrowsPastWhatTheAnimatorHoldsAndShrinks) {
+  Animator::ParameterId jump("Jump");
+  animator->SetBool("Run", true);
+  for (int i = 0; i < 10; ++i) animator->parameters.push_back({"Extra" + std::to_string(i), i % 2 == 1});
+  ASSERT_EQ(animator->parameters.size(), 12u);
+  EXPECT_TRUE(animator->GetBool("Run"));
+  EXPECT_TRUE(animator->GetBool("Extra9"));
+  EXPECT_FALSE(animator->GetBool("Extra8"));
+  Run(1);
+  EXPECT_TRUE(animator->IsInState("Run")) << "the machine reads the longer list";
+  animator->SetBool(jump, true);
+  Run(1);
+  EXPECT_TRUE(animator->IsInState("Jump"));
+
+  const ParameterList copy = animator->parameters;
+  animator->parameters = {{"Run", false}, {"Jump", false}};
+  animator->SetBool("Run", true);
+  Run(30);
+  EXPECT_TRUE(animator->IsInState("Run")) << "back inside the animator";
+  animator->parameters = copy;
+  EXPECT_TRUE(animator->GetBool("Extra9"));
+  EXPECT_TRUE(animator->GetBool(jump)) << "the copy kept the values it had";
+  animator->parameters.clear();
+  animator->parameters.push_back({"Jump", true});
+  EXPECT_TRUE(animator->GetBool(jump));
+  EXPECT_EQ(animator->parameters.size(), 1u);
+}
+
 // A machine left alone in a looping state for many frames still sees a clip whose end a
 // transition waits for, and a new length of that clip.
 TEST_F(AnimatorTest, AQuietMachineStillSeesItsClipEnd) {
