@@ -137,12 +137,18 @@ void Animator::FetchSelf() const {
 }
 
 uint64_t Animator::ParameterBits() const {
-  // Without a branch per parameter: a quiet frame reads every value, and which are set is the
-  // game's to change at any frame.
+  // Four at a time and without a branch per parameter: a quiet frame reads every value, and
+  // which are set is the game's to change at any frame.
   const AnimatorParameter* p = parameters.data();
   const AnimatorParameter* end = p + std::min<std::size_t>(parameters.size(), 64);
   uint64_t bits = 0;
-  for (unsigned shift = 0; p != end; ++p, ++shift) bits |= uint64_t{p->value} << shift;
+  unsigned shift = 0;
+  for (; end - p >= 4; p += 4, shift += 4) {
+    const uint64_t four = uint64_t{p[0].value} | uint64_t{p[1].value} << 1 |
+                          uint64_t{p[2].value} << 2 | uint64_t{p[3].value} << 3;
+    bits |= four << shift;
+  }
+  for (; p != end; ++p, ++shift) bits |= uint64_t{p->value} << shift;
   return bits;
 }
 

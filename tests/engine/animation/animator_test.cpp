@@ -202,6 +202,32 @@ TEST_F(AnimatorTest, ParametersKeepTheirValuesAsTheListGrowsPastWhatTheAnimatorH
   EXPECT_EQ(animator->parameters.size(), 1u);
 }
 
+// A machine that has stood still for frames sees a change of any of its parameters, wherever the
+// parameter stands in the list (within the animator's own eight, past them, or beyond the 64 it
+// compares at once) and whatever the others hold.
+TEST_F(AnimatorTest, AQuietMachineSeesAChangeOfTheParameterAtAnyPlaceInTheList) {
+  for (const std::size_t place : {0u, 3u, 4u, 5u, 7u, 8u, 11u, 63u, 64u, 70u}) {
+    SCOPED_TRACE("parameter " + std::to_string(place));
+    const std::string name = "P" + std::to_string(place);
+    Animator* made = nullptr;
+    {
+      Scene::BuildBatch batch(engine.scene());  // created once its machine is filled in
+      made = &engine.scene().CreateObject("Machine").AddComponent<Animator>();
+      for (std::size_t i = 0; i <= std::max<std::size_t>(place, 7); ++i) {
+        made->parameters.push_back({"P" + std::to_string(i), i != place});  // all set but one
+      }
+      made->states = {{"Idle", 1.0f, true, {}}, {"Go", 1.0f, true, {}}};
+      made->transitions = {{"Idle", "Go", {{name, true}}, false}};
+    }
+    Animator& a = *made;
+    Run(3);
+    ASSERT_TRUE(a.IsInState("Idle"));
+    a.SetBool(name, true);
+    Run(1);
+    EXPECT_TRUE(a.IsInState("Go"));
+  }
+}
+
 // A machine left alone in a looping state for many frames still sees a clip whose end a
 // transition waits for, and a new length of that clip.
 TEST_F(AnimatorTest, AQuietMachineStillSeesItsClipEnd) {
