@@ -222,7 +222,10 @@ namespace {
 
 // How many components ahead the step loops fetch the next ones' memory.
 constexpr std::size_t kFetchAhead = 4;
-constexpr std::size_t kComponentBytes = 3 * kCacheLine;  // the part of a component fetched ahead
+// The part of a component fetched ahead: four lines, so that a behaviour of 256 bytes (the base,
+// its fields and the handles it reads every frame) is all asked for; three left its last line
+// to be waited for in every frame.
+constexpr std::size_t kComponentBytes = 4 * kCacheLine;
 
 }  // namespace
 
