@@ -131,8 +131,9 @@ void Scene::StepList::Join(const std::unordered_set<std::type_index>& stepless) 
   joining_.clear();
   if (joiners.empty()) return;
   std::sort(joiners.begin(), joiners.end());
-  // The joiners usually come after everything listed (a level's crowd starting in its first
-  // frame, an effect made now): then they are appended; otherwise the two runs are merged.
+  // One pass over the list, in the frames in which something started (a level's first frame, a
+  // knock-down's limbs, an effect): the list and the joiners, both in rank order, are merged, and
+  // the holes closed on the way.
   std::vector<Component*> items;
   std::vector<uint32_t> orders;
   items.reserve(items_.size() - holes_ + joiners.size());
