@@ -355,6 +355,15 @@ fs::path WriteStressContent(int n, StressStreet street) {
   return dir;
 }
 
+// Frames of driving measured in a stress run: kStressFrames, or $MOTORCADE_STRESS_FRAMES (a
+// shorter run for the instruction counter, which steps a crowd of 10,000 a hundred times slower).
+std::size_t StressFrames() {
+  if (const char* frames = std::getenv("MOTORCADE_STRESS_FRAMES"); frames != nullptr) {
+    if (const long n = std::strtol(frames, nullptr, 10); n > 0) return static_cast<std::size_t>(n);
+  }
+  return kStressFrames;
+}
+
 void StressFrame(benchmark::State& state, StressStreet street) {
   const int n = static_cast<int>(state.range(0));
   const fs::path source = ContentDir();
@@ -371,7 +380,7 @@ void StressFrame(benchmark::State& state, StressStreet street) {
     for (auto _ : state) {
       session.Start(0);
       work = {};
-      DriveAndTime(session.engine(), times, kStressFrames, &work);
+      DriveAndTime(session.engine(), times, StressFrames(), &work);
       times.Report(state);
     }
   }

@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/math/quat.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/scene.h"
 #include "flow/game_manager.h"
@@ -31,6 +32,8 @@ void Protestor::OnStart() {
   const float speed = hub != nullptr ? hub->protestorSpeed : 0.0f;
   Random& random = engine().random();
   fieldOfView += random.Range(view - 10.0f, view + 10.0f);
+  capsule_ = GetComponent<Collider>();
+  world_ = scene().FindSystem<PhysicsWorld>();
   // The animator sits on the protestor's root; a rig that keeps it on its model is found too.
   animator = GetComponentInChildren<Animator>();
   ragdollBodies.clear();
@@ -67,16 +70,28 @@ void Protestor::GoPresident() {
     animIsRunning = true;
     isFollowing = true;
   }
-  transform().SetRotation(LookRotation(target - here));
   const bool inRange =
       (protestorType == ProtestorType::FastRunner && d <= kFastRunnerAttackRange) ||
       (protestorType == ProtestorType::StickRunner && d <= kStickRunnerAttackRange);
+  // Facing the president, it runs at it out of range and stands to attack within it.
+  const float step = engine().time().deltaTime() * speedNow;
+  if (world_ != nullptr) {
+    RunWithCrowd(target, inRange, step);
+  } else {
+    transform().SetRotation(LookRotation(target - here));
+    if (!inRange) transform().SetPosition(MoveTowards(here, target, step));
+  }
   SetAttack(a, inRange);
   if (a != nullptr) a->SetBool(run_, !inRange);
   isAttacking = inRange;
-  if (!inRange) {
-    transform().SetPosition(MoveTowards(here, target, engine().time().deltaTime() * speedNow));
-  }
+}
+
+void Protestor::RunWithCrowd(Vec3 target, bool turnOnly, float step) {
+  const bool member = turnOnly ? world_->TurnTowards(place_, transform(), target)
+                               : world_->RunAt(place_, transform(), target, step);
+  if (member) return;
+  // Not in the crowd yet (or no longer): its capsule joins once the physics has placed it.
+  if (Collider* capsule = capsule_.get()) place_ = world_->JoinCrowd(*capsule);
 }
 
 void Protestor::ToggleRagdoll(bool state) {

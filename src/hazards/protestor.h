@@ -7,6 +7,7 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/field_codec.h"
+#include "engine/physics/physics_world.h"
 #include "engine/engine_types.h"
 #include "engine/scene/component.h"
 
@@ -53,6 +54,13 @@ class alignas(kCacheLine) Protestor : public Component {
   // Sets this kind's attack parameter; a banner holder has none.
   void SetAttack(Animator* a, bool value);
 
+  // Runs at `target` by at most `step` (turning only, in range) with the physics world's crowd,
+  // which its capsule joins once the physics has placed it.
+  void RunWithCrowd(Vec3 target, bool turnOnly, float step);
+
+  Ref<Collider> capsule_;  // its own trigger capsule, which runs with the world's crowd
+  PhysicsWorld* world_ = nullptr;  // the scene's, which outlives the scene's components
+  CrowdPlace place_;
   Animator::ParameterId run_{"Run"};
   // "Attack_1", "Attack_2" (the fast runner's two kinds) and "Attack" (the stick runner's).
   std::array<Animator::ParameterId, 3> attacks_{Animator::ParameterId("Attack_1"),

@@ -62,8 +62,12 @@ void Car::PlayCrashParticle() {
 }
 
 void Car::StayOutOfSolids(Vec3 from) {
-  const auto* body = GetComponent<Collider>();
-  if (body == nullptr) return;
+  Collider* body = solid_.get();
+  if (body == nullptr) {
+    body = GetComponent<Collider>();
+    if (body == nullptr) return;
+    solid_ = body;
+  }
   const Vec3 push = body->SolidPushOut(transform().position() - from);
   if (push != Vec3{}) transform().SetPosition(transform().position() + push);
 }

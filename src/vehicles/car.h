@@ -36,6 +36,11 @@ class Car : public Component {
 
  protected:
   Car() = default;
+
+ private:
+  // The collider StayOutOfSolids pushes by: the car's first, looked up once and again only after
+  // it has gone (a collider added later comes after it, so the first stays the first).
+  Ref<Collider> solid_;
 };
 
 }  // namespace motorcade

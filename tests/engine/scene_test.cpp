@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <stdexcept>
 
 #include "support/test_world.h"
 
@@ -305,6 +307,68 @@ TEST(Lifecycle, DisabledComponentsGetNoStepsUntilEnabled) {
   world.scene().FindObjectOfType<StepRecorder>()->SetEnabled(true);
   world.Step();
   EXPECT_EQ(log, (CallLog{"x:create", "x:start", "x:frame", "x:late"}));
+}
+
+// Components kept off wait outside the step loops until they start; switched on later and in
+// another order, each steps at its place among the others: the order in which they were added.
+TEST(Lifecycle, ComponentsSwitchedOnLaterStepInTheOrderTheyWereAdded) {
+  CallLog log;
+  TestWorld world([&](Scene& s) {
+    for (const char* name : {"a", "b", "c", "d"}) {
+      auto& r = s.CreateObject(name).AddComponent<StepRecorder>(&log);
+      if (name[0] == 'b' || name[0] == 'd') r.SetEnabled(false);
+    }
+    auto& e = s.CreateObject("e");
+    e.AddComponent<StepRecorder>(&log);
+    e.SetActive(false);
+  });
+  Scene& s = world.scene();
+  const auto object = [&s](const char* name) -> GameObject& {
+    for (const auto& o : s.objects()) {
+      if (o->name() == name) return *o;
+    }
+    throw std::runtime_error(name);
+  };
+  // A second recorder added to the oldest object now, kept off: it comes after all the others.
+  StepRecorder& added = object("a").AddComponent<StepRecorder>(&log);
+  added.SetEnabled(false);
+  const auto steps = [](std::vector<std::string> names) {
+    CallLog expected;
+    for (const char* step : {":frame", ":late"}) {
+      for (const std::string& name : names) expected.push_back(name + step);
+    }
+    return expected;
+  };
+  struct Frame {
+    const char* what;
+    std::function<void()> change;
+    CallLog steps;  // the frame and late steps of the frame after the change
+  };
+  const Frame frames[] = {
+      {"none switched on", [] {}, steps({"a", "c"})},
+      {"the last one switched on",
+       [&] { object("d").GetComponent<StepRecorder>()->SetEnabled(true); },
+       steps({"a", "c", "d"})},
+      {"the newest, an object and an earlier one switched on, in that order",
+       [&] {
+         added.SetEnabled(true);
+         object("e").SetActive(true);
+         object("b").GetComponent<StepRecorder>()->SetEnabled(true);
+       },
+       steps({"a", "b", "c", "d", "e", "a"})},
+      {"one switched off and on again", [&] {
+         object("c").GetComponent<StepRecorder>()->SetEnabled(false);
+         object("c").GetComponent<StepRecorder>()->SetEnabled(true);
+       },
+       steps({"a", "b", "c", "d", "e", "a"})},
+  };
+  for (const Frame& frame : frames) {
+    frame.change();
+    log.clear();
+    world.Step();
+    std::erase_if(log, [](const std::string& e) { return e.ends_with(":start"); });
+    EXPECT_EQ(log, frame.steps) << frame.what;
+  }
 }
 
 }  // namespace

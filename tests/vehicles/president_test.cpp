@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/physics/collider.h"
 #include "hazards/protestor.h"
 #include "support/test_world.h"
 #include "vehicles/convoy_scene.h"
@@ -50,6 +51,32 @@ TEST(PresidentDriving, WaitsForTheFirstPressThenDrivesAtConvoySpeedTimesFrameTim
   world.Step({}, 0.2f);
   EXPECT_NEAR(level.president->transform().position().z - z0, 10 * 0.25f, 1e-4);
   EXPECT_NEAR(level.president->transform().position().x, 0, 1e-6);
+}
+
+// The car steps back out of a wall by the collider it carries at the time: one swapped for a
+// longer one holds it farther back, by the difference.
+TEST(PresidentDriving, StopsAtAWallAheadByTheColliderItCarriesNow) {
+  PresidentLevel level;
+  TestWorld world = MakePresidentLevel(level);
+  President& p = *level.president;
+  GameObject& wall = world.scene().CreateObject("Wall");
+  wall.transform().SetPosition({0, 0, 11});
+  wall.AddComponent<BoxCollider>().size = {20, 4, 2};  // its near face at z = 10
+  const auto carBox = [&p](float length) -> BoxCollider& {
+    auto& box = p.gameObject().AddComponent<BoxCollider>();
+    box.isTrigger = true;
+    box.size = {2, 1, length};
+    return box;
+  };
+  BoxCollider& shortBox = carBox(1);
+  world.Step(Press());
+  world.StepSeconds(2);  // 20 units at convoy speed, were it not for the wall
+  EXPECT_NEAR(p.transform().position().z, 9.5f, 1e-4);
+
+  world.scene().Destroy(shortBox);
+  carBox(3);
+  world.StepFrames(3);
+  EXPECT_NEAR(p.transform().position().z, 8.5f, 1e-4);
 }
 
 TEST(PresidentSteering, ADragTurnsItRightAndTheHeadingStaysWithinSixtyDegrees) {

@@ -39,7 +39,6 @@ void AnimationSystem::AdvanceAll(const std::vector<T*>& list, float dt) {
     // so that the waits overlap instead of adding up.
     if constexpr (std::is_same_v<T, Animator>) {
       if (i + kFetchAhead < count) snapshot[i + kFetchAhead]->FetchSelf();
-      if (i + kFetchAhead / 2 < count) snapshot[i + kFetchAhead / 2]->FetchAhead();
     } else {
       if (i + kFetchAhead < count) FetchLines(snapshot[i + kFetchAhead], sizeof(T));
     }

@@ -11,7 +11,8 @@
 namespace motorcade {
 namespace {
 const std::string kNoState;
-constexpr std::size_t kMaxFetchedLines = 8;  // of parameters, fetched ahead
+constexpr std::size_t kSelfLines = 5;  // what a quiet frame reads of an animator
+uint32_t Size32(std::size_t n) { return static_cast<uint32_t>(n); }
 }  // namespace
 
 void Animator::Warn(const std::string& what) const {
@@ -21,7 +22,7 @@ void Animator::Warn(const std::string& what) const {
 void Animator::SetBool(std::string_view name, bool value) {
   for (auto& p : parameters) {
     if (p.name == name) {
-      p.value = value;
+      if (p.value != value) p.value = value;
       return;
     }
   }
@@ -79,9 +80,9 @@ void Animator::BuildIndex() {
   index_.parameters = parameters.data();
   index_.states = states.data();
   index_.transitions = transitions.data();
-  index_.sizes[0] = parameters.size();
-  index_.sizes[1] = states.size();
-  index_.sizes[2] = transitions.size();
+  index_.sizes[0] = Size32(parameters.size());
+  index_.sizes[1] = Size32(states.size());
+  index_.sizes[2] = Size32(transitions.size());
   index_.tests.assign(states.size(), {});
   const auto resolve = [this](const AnimatorTransition& t) {
     Resolved r;
@@ -127,23 +128,27 @@ void Animator::StructureChanged() {
   quiet_ = false;
 }
 
-void Animator::FetchAhead() const {
-  // The parameters ParameterBits reads; the state is read only now and then.
-  const std::size_t n = std::min<std::size_t>(parameters.size(), 64);
-  if (n > 0) FetchLines(parameters.data(), n * sizeof(AnimatorParameter), kMaxFetchedLines);
-}
-
 void Animator::FetchSelf() const {
-  const auto* start = reinterpret_cast<const char*>(&parameters);
-  FetchLines(start, static_cast<std::size_t>(reinterpret_cast<const char*>(&index_.tests) - start));
+  // The parameters of a list too long to be kept inside are not asked for: finding them would
+  // wait for the line that says where they are.
+  const auto* start = reinterpret_cast<const char*>(this);
+  FetchLines(start, static_cast<std::size_t>(reinterpret_cast<const char*>(&index_.tests) - start),
+             kSelfLines);
 }
 
 uint64_t Animator::ParameterBits() const {
+  // Four at a time and without a branch per parameter: a quiet frame reads every value, and
+  // which are set is the game's to change at any frame.
+  const AnimatorParameter* p = parameters.data();
+  const AnimatorParameter* end = p + std::min<std::size_t>(parameters.size(), 64);
   uint64_t bits = 0;
-  const std::size_t n = std::min<std::size_t>(parameters.size(), 64);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (parameters[i].value) bits |= uint64_t{1} << i;
+  unsigned shift = 0;
+  for (; end - p >= 4; p += 4, shift += 4) {
+    const uint64_t four = uint64_t{p[0].value} | uint64_t{p[1].value} << 1 |
+                          uint64_t{p[2].value} << 2 | uint64_t{p[3].value} << 3;
+    bits |= four << shift;
   }
+  for (; p != end; ++p, ++shift) bits |= uint64_t{p->value} << shift;
   return bits;
 }
 

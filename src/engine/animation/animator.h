@@ -5,17 +5,13 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/parameter_list.h"
 #include "engine/animation/parameter_name.h"
 #include "engine/core/field_codec.h"
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
 
 namespace motorcade {
-
-struct AnimatorParameter {
-  ParameterName name;
-  bool value = false;  // the value at the start
-};
 
 struct AnimatorState {
   std::string name;
@@ -44,15 +40,32 @@ struct AnimatorTransition {
 // conditions' parameters) to indexes when it first runs, and a machine in which nothing held is
 // tested again only once a parameter's value, its state or its clip's end (reached or not)
 // differs from that frame. Code that changes the structure after the machine has run calls
-// StructureChanged(); a list that grew or shrank is noticed without it. Cache-line aligned, so
-// that what a quiet frame reads takes three lines (see FetchSelf).
+// StructureChanged(); a list that grew or shrank is noticed without it. Cache-line aligned: what
+// a quiet frame reads (its state, its parameters, kept inside it, and the lists' bounds) is its
+// first five lines, found from its address alone (see FetchSelf).
 class alignas(kCacheLine) Animator : public Component {
+ private:
+  // The machine's state first, in the line it shares with the base and the parameters' count.
+  int current_ = -1;
+  float stateTime_ = 0;
+  // What the last frame in which no transition held saw; `quiet_` is false after any other.
+  int quietState_ = -1;
+  bool quiet_ = false;
+  bool quietClipEnded_ = false;
+  bool quietTestsClipEnd_ = false;  // the quiet state has a transition waiting for the clip's end
+  bool inAnimationSystem_ = false;  // listed by the scene's animation system
+
  public:
   static constexpr const char* kAnyState = "*";
 
-  // The start state, read once, comes first; what every frame reads follows it (see FetchSelf).
-  std::string defaultState;  // the state at the start; empty: the first state
-  std::vector<AnimatorParameter> parameters;
+  // Up to eight in the two lines after the first (a longer list lives on the heap).
+  ParameterList parameters;
+
+ private:
+  uint64_t quietBits_ = 0;
+  float quietClipLength_ = 0;
+
+ public:
   std::vector<AnimatorState> states;
   std::vector<AnimatorTransition> transitions;
 
@@ -77,8 +90,10 @@ class alignas(kCacheLine) Animator : public Component {
     ParameterName name_;
     int index_ = -1;  // where it was last found; -1: not yet, or not there
   };
+  // A set that changes nothing leaves the list's memory untouched (not even marked written), so
+  // a crowd that sets its parameters every frame dirties nothing between its transitions.
   void SetBool(ParameterId& id, bool value) {
-    if (AnimatorParameter* p = Find(id)) p->value = value;
+    if (AnimatorParameter* p = Find(id); p != nullptr && p->value != value) p->value = value;
   }
   [[nodiscard]] bool GetBool(ParameterId& id) {
     const AnimatorParameter* p = Find(id);
@@ -121,7 +136,7 @@ class alignas(kCacheLine) Animator : public Component {
     const void* parameters = nullptr;  // the lists it was built from, and their sizes
     const void* states = nullptr;
     const void* transitions = nullptr;
-    std::size_t sizes[3] = {0, 0, 0};
+    uint32_t sizes[3] = {0, 0, 0};
     std::vector<std::vector<Resolved>> tests;  // by state index
   };
   [[nodiscard]] bool IndexIsCurrent() const;
@@ -135,25 +150,15 @@ class alignas(kCacheLine) Animator : public Component {
 
   // The values of the first 64 parameters as bits (bit i: parameter i).
   [[nodiscard]] uint64_t ParameterBits() const;
-  // Asks the memory for what the next Advance reads outside the Animator itself.
-  void FetchAhead() const;
 
-  // Asks the memory for the part of the Animator that a quiet frame reads: from the lists to
+  // Asks the memory for the part of the Animator that a quiet frame reads: from its start to
   // the state tests, which come last.
   void FetchSelf() const;
 
-  // A quiet frame reads the lists' bounds, these and the index's header: three cache lines.
-  int current_ = -1;
-  float stateTime_ = 0;
-  // What the last frame in which no transition held saw; `quiet_` is false after any other.
-  bool quiet_ = false;
-  int quietState_ = -1;
-  uint64_t quietBits_ = 0;
-  bool quietClipEnded_ = false;
-  float quietClipLength_ = 0;
-  bool quietTestsClipEnd_ = false;  // the quiet state has a transition waiting for the clip's end
-  bool inAnimationSystem_ = false;  // listed by the scene's animation system
   Index index_;
+
+ public:
+  std::string defaultState;  // the state at the start (read once); empty: the first state
 };
 
 template <>
@@ -161,6 +166,21 @@ struct FieldCodec<AnimatorParameter> {
   static std::string TypeName() { return "animator parameter"; }
   static void Read(const nlohmann::json& v, AnimatorParameter& out, FieldReader& r);
   static nlohmann::json Write(const AnimatorParameter& p);
+};
+
+// Read and written as a list of parameters.
+template <>
+struct FieldCodec<ParameterList> {
+  using AsVector = FieldCodec<std::vector<AnimatorParameter>>;
+  static std::string TypeName() { return AsVector::TypeName(); }
+  static void Read(const nlohmann::json& v, ParameterList& out, FieldReader& r) {
+    std::vector<AnimatorParameter> items;
+    AsVector::Read(v, items, r);
+    out = items;
+  }
+  static nlohmann::json Write(const ParameterList& list) {
+    return AsVector::Write(std::vector<AnimatorParameter>(list.begin(), list.end()));
+  }
 };
 
 template <>

@@ -29,7 +29,8 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
 
 void PhysicsWorld::Impl::SyncBodies(float step) {
   ListJoining(stepBodies, joiningBodies);
-  bool anyLeft = false;
+  // Bodies that leave the list are dropped as the loop passes them: `kept` entries stay.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < stepBodies.size(); ++i) {
     ReadAhead(stepBodies, i, 4, sizeof(Rigidbody));
     BodyEntry& b = *stepBodies[i];
@@ -42,9 +43,9 @@ void PhysicsWorld::Impl::SyncBodies(float step) {
       if (b.inWorld) RemoveBody(b);
       Unpark(b);
       b.listed = false;
-      anyLeft = true;
       continue;
     }
+    stepBodies[kept++] = &b;
     const float mass = std::max(rb.mass, Rigidbody::kMinMass);
     if (b.parked) {
       const Transform& t = b.owner->transform();
@@ -96,7 +97,7 @@ void PhysicsWorld::Impl::SyncBodies(float step) {
     if (rb.pendingForce_ != Vec3::Zero()) body.applyCentralForce(ToBt(rb.pendingForce_));
     rb.pendingForce_ = Vec3::Zero();
   }
-  if (anyLeft) std::erase_if(stepBodies, [](const BodyEntry* b) { return !b->listed; });
+  stepBodies.resize(kept);
 }
 
 // Game code has not touched the body since its resting pose was written: not moved or turned

@@ -68,6 +68,7 @@ class alignas(kCacheLine) Collider : public Component {
   friend class PhysicsWorld;
   PhysicsWorld* world_ = nullptr;
   physics_detail::ColliderEntry* entry_ = nullptr;  // the world's record of this collider
+  uint32_t crowdIndex_ = UINT32_MAX;                 // its place in the world's crowd, if any
   uint64_t creationId_ = 0;
 };
 

@@ -2,55 +2,17 @@
 // and fields; one that moved or changed is placed anew in the overlap grid (and listed for the
 // step's pair tests), a solid one is handed to Bullet as a static object or a member of its body.
 
-#include <array>
-#include <cstdint>
-#include <type_traits>
-
-#include "engine/core/bit_cast.h"
 #include "engine/physics/world_state.h"
 
 namespace motorcade {
 using physics_detail::kRefreshSteps;
 using physics_detail::ListJoining;
+using physics_detail::LocalShapeOf;
 using physics_detail::MakeShape;
 using physics_detail::Pose;
 using physics_detail::PoseInBody;
 using physics_detail::ReadAhead;
-
-namespace {
-
-// The collider's own shape fields, read without a virtual call: the entry knows its kind.
-ColliderShape LocalShapeOf(const Collider& c, ColliderShape::Kind kind) {
-  switch (kind) {
-    case ColliderShape::Kind::Box:
-      return static_cast<const BoxCollider&>(c).BoxCollider::LocalShape();
-    case ColliderShape::Kind::Sphere:
-      return static_cast<const SphereCollider&>(c).SphereCollider::LocalShape();
-    case ColliderShape::Kind::Capsule:
-      return static_cast<const CapsuleCollider&>(c).CapsuleCollider::LocalShape();
-  }
-  return c.LocalShape();
-}
-
-// Bit-for-bit equality: what a field was set to, not what it compares equal to (a centre moved
-// from 0 to -0 is synced again, harmlessly).
-template <class T>
-bool SameBits(const T& a, const T& b) {
-  static_assert(std::is_trivially_copyable_v<T>);
-  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
-  // Word by word rather than a memcmp call, which the compiler leaves out of line.
-  const auto x = BitCast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(a);
-  const auto y = BitCast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(b);
-  uint32_t differ = 0;
-  for (std::size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
-  return differ == 0;
-}
-static_assert(sizeof(Vec3) == 3 * sizeof(float) &&
-                  sizeof(ColliderShape) ==
-                      sizeof(ColliderShape::Kind) + sizeof(Vec3) + 2 * sizeof(float) + sizeof(int),
-              "compared as bytes: no padding");
-
-}  // namespace
+using physics_detail::SameBits;
 
 void PhysicsWorld::Impl::SyncColliders() {
   ++stamp;
@@ -59,7 +21,8 @@ void PhysicsWorld::Impl::SyncColliders() {
   for (BodyEntry* b : stepBodies) b->members.clear();
   for (BodyEntry* b : joiningBodies) b->members.clear();
   ListJoining(syncList, joining);
-  bool anyLeft = false;
+  // Colliders that left are dropped from the list as the loop passes them: `kept` entries stay.
+  std::size_t kept = 0;
   for (std::size_t i = 0; i < syncList.size(); ++i) {
     // A collider's shape fields end its class, past the first line.
     ReadAhead(syncList, i, 3, sizeof(CapsuleCollider));
@@ -71,9 +34,13 @@ void PhysicsWorld::Impl::SyncColliders() {
       if (e.body) e.body->dirty = true;
       e.body = nullptr;
       e.listed = false;  // nothing more to do until it is switched on again
-      anyLeft = true;
       continue;
     }
+    if (e.inCrowd) {
+      e.listed = false;  // placed by the crowd's own loop below until it leaves the crowd
+      continue;
+    }
+    syncList[kept++] = &e;
     const Collider& c = *e.collider;
     const Transform& t = e.owner->transform();
     if (Unchanged(e, c, t)) {
@@ -166,7 +133,8 @@ void PhysicsWorld::Impl::SyncColliders() {
     }
     if (e.refreshSteps > 0) --e.refreshSteps;
   }
-  if (anyLeft) std::erase_if(syncList, [](const ColliderEntry* e) { return !e->listed; });
+  syncList.resize(kept);
+  SyncCrowd();
 }
 
 // The collider is placed as the last sync left it, with the same fields, trigger flag and

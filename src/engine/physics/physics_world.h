@@ -11,6 +11,14 @@ namespace motorcade {
 
 class Collider;
 class Rigidbody;
+class Transform;
+
+// A trigger's place in its physics world's crowd (PhysicsWorld::JoinCrowd). A place outlives
+// its member: once the collider has left the crowd it names nobody.
+struct CrowdPlace {
+  uint32_t index = UINT32_MAX;
+  uint32_t generation = 0;
+};
 
 // The scene's physics: colliders, rigid bodies and trigger contacts on a real broadphase and
 // solver. Created on demand by the first collider or body of a scene. Each frame it runs whole
@@ -35,6 +43,23 @@ class PhysicsWorld : public SceneSystem {
   [[nodiscard]] std::size_t awakeBodyCount() const;
   // See Collider::SolidPushOut.
   [[nodiscard]] Vec3 SolidPushOut(const Collider& collider, Vec3 moved = {}) const;
+  // The crowd: triggers whose objects their components run about (a protestor's capsule). A
+  // member is placed before each step where its last run left it, from a packed record of the
+  // world's, without the per-collider read of the sync. Its collider's fields (centre, shape,
+  // trigger flag) are taken as they stand when it joins; edits to them are seen once it has
+  // left and joined again (switched off and on). Its object's layer and scale are read at every
+  // run, which leaves the crowd when they changed, and so is its transform: a move by other
+  // code is placed at the member's next run. A member leaves when switched off, deactivated or
+  // destroyed. Joining needs a live trigger that a step has already placed; it returns an
+  // empty place otherwise, and the component asks again after a later run.
+  [[nodiscard]] CrowdPlace JoinCrowd(Collider& collider);
+  // Turns `t` to face `target` (LookRotation) and moves it towards it by at most `maxStep` units
+  // (MoveTowards), whether or not `place` names a member; true when it names the collider of
+  // `t`'s object, which is then placed where the run left it.
+  bool RunAt(CrowdPlace place, Transform& t, Vec3 target, float maxStep);
+  // As RunAt, turning only.
+  bool TurnTowards(CrowdPlace place, Transform& t, Vec3 target);
+
   static constexpr Vec3 kGravity{0.0f, -9.81f, 0.0f};  // units per second squared
 
  private:

@@ -53,6 +53,7 @@ void PhysicsWorld::SetLive(Collider& collider, bool live) {
   // Leaving the world ends its overlaps, so meeting again (even before the next step) begins
   // anew: its pairs are all tested again when it is back.
   if (!live) {
+    if (collider.crowdIndex_ != UINT32_MAX) impl_->LeaveCrowd(collider);
     impl_->left.push_back(collider.entry_->id);
     collider.entry_->rejoins = true;
   }

@@ -6,15 +6,19 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/bit_cast.h"
 #include "engine/core/prefetch.h"
 #include "engine/math/quat.h"
 #include "engine/math/vec.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/record_lists.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/scene/game_object.h"
 
@@ -63,6 +67,37 @@ inline btTransform Pose(Vec3 p, Quat q) {
   return btTransform(ToBt(q), ToBt(p));
 }
 
+// The collider's own shape fields, read without a virtual call: the entry knows its kind.
+inline ColliderShape LocalShapeOf(const Collider& c, ColliderShape::Kind kind) {
+  switch (kind) {
+    case ColliderShape::Kind::Box:
+      return static_cast<const BoxCollider&>(c).BoxCollider::LocalShape();
+    case ColliderShape::Kind::Sphere:
+      return static_cast<const SphereCollider&>(c).SphereCollider::LocalShape();
+    case ColliderShape::Kind::Capsule:
+      return static_cast<const CapsuleCollider&>(c).CapsuleCollider::LocalShape();
+  }
+  return c.LocalShape();
+}
+
+// Bit-for-bit equality: what a field was set to, not what it compares equal to (a centre moved
+// from 0 to -0 is synced again, harmlessly).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  static_assert(sizeof(T) % sizeof(uint32_t) == 0);
+  // Word by word rather than a memcmp call, which the compiler leaves out of line.
+  const auto x = BitCast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(a);
+  const auto y = BitCast<std::array<uint32_t, sizeof(T) / sizeof(uint32_t)>>(b);
+  uint32_t differ = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
+}
+static_assert(sizeof(Vec3) == 3 * sizeof(float) &&
+                  sizeof(ColliderShape) ==
+                      sizeof(ColliderShape::Kind) + sizeof(Vec3) + 2 * sizeof(float) + sizeof(int),
+              "compared as bytes: no padding");
+
 struct BodyEntry;
 
 // Laid out for the sync, which reads every live collider each step: what it reads of a moving
@@ -91,6 +126,7 @@ struct alignas(64) ColliderEntry {
   bool inWorld = false;  // a solid collider without a body: an object of Bullet's
   bool shaped = false;
   bool posed = false;
+  bool inCrowd = false;  // placed from its record in the world's crowd, not by the sync
   ColliderShape builtShape;
   Vec3 position;
   Quat rotation;
@@ -164,17 +200,6 @@ template <class Entry>
       ahead.owner->FetchAhead();
     }
   }
-}
-
-// Brings the entries listed since the last visit into `list`, in creation order.
-template <class Entry>
-void ListJoining(std::vector<Entry*>& list, std::vector<Entry*>& joining) {
-  if (joining.empty()) return;
-  const auto byId = [](const Entry* a, const Entry* b) { return a->id < b->id; };
-  std::sort(joining.begin(), joining.end(), byId);
-  const auto first = list.insert(list.end(), joining.begin(), joining.end());
-  std::inplace_merge(list.begin(), first, list.end(), byId);
-  joining.clear();
 }
 
 // Shape building (shape_building.cpp): Bullet's shape for a collider's built shape, and a

@@ -9,6 +9,7 @@
 //   parking.cpp           bodies parked out of Bullet, and woken by what comes near
 //   solver_step.cpp       Bullet's world, its step and the poses written back
 //   trigger_contacts.cpp  the pair tests, the overlap set and the delivery of begun contacts
+//   crowd.cpp             triggers run by their components, placed from packed records
 
 #include <array>
 #include <cstddef>
@@ -69,6 +70,21 @@ struct PhysicsWorld::Impl {
   struct Begin {
     Ref<Collider> a;
     Ref<Collider> b;
+  };
+  // A member of the crowd (PhysicsWorld::JoinCrowd), placed from this record rather than read
+  // by the sync: what a run and the placing read, in one place.
+  struct CrowdMember {
+    uint32_t slot = 0;  // in the overlap grid and the placed tables
+    uint32_t generation = 0;  // counts the colliders that held this record
+    int layer = 0;
+    bool ran = false;  // moved since the last step: listed in `crowdRan`
+    ColliderShape builtShape;
+    Vec3 center;  // the collider's, as it joined
+    Vec3 scale;   // its object's world scale, as it joined
+    Vec3 position;  // where its last run left it
+    Quat rotation;
+    Transform* transform = nullptr;
+    ColliderEntry* entry = nullptr;  // null while the record is free
   };
 
   btDefaultCollisionConfiguration configuration{physics_detail::PoolSizes()};
@@ -136,6 +152,11 @@ struct PhysicsWorld::Impl {
   std::vector<Begin> pending;  // begun during this frame's steps, in order
   std::set<std::pair<uint64_t, uint64_t>> pendingPairs;
   std::vector<std::unique_ptr<btCollisionShape>> retired;  // freed once bodies are rebuilt
+  // The crowd: records in the order they were taken (freed ones reused), and those run since
+  // the last step, in the order of their first run.
+  std::vector<CrowdMember> crowd;
+  std::vector<uint32_t> crowdFree;
+  std::vector<uint32_t> crowdRan;
 
   explicit Impl(const LayerMatrix& matrix);
   ~Impl();
@@ -186,6 +207,12 @@ struct PhysicsWorld::Impl {
   // solver_step.cpp
   void StepSolver(float step);
   void WriteBack();
+
+  // crowd.cpp
+  CrowdMember* Member(CrowdPlace place);
+  void Ran(CrowdMember& m, uint32_t index);
+  void LeaveCrowd(Collider& c);
+  void SyncCrowd();
 
   // trigger_contacts.cpp
   void ForgetLeftColliders();

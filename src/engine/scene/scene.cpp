@@ -107,14 +107,71 @@ std::vector<GameObject*> Scene::RootObjects() const {
   return roots;
 }
 
-void Scene::StepList::Add(Component& c) {
-  c.*place_ = static_cast<uint32_t>(items_.size());
-  items_.push_back(&c);
+void Scene::StepList::Wait(Component& c, uint32_t order) {
+  c.*place_ = kWaiting | order;
+}
+
+void Scene::StepList::Started(Component& c) {
+  if (c.*place_ != Component::kNotListed) joining_.push_back(&c);
+}
+
+void Scene::StepList::Join(const std::unordered_set<std::type_index>& stepless) {
+  if (joining_.empty()) return;
+  std::vector<std::pair<uint32_t, Component*>> joiners;
+  joiners.reserve(joining_.size());
+  for (Component* c : joining_) {
+    uint32_t& place = c->*place_;
+    if (place == Component::kNotListed || (place & kWaiting) == 0) continue;
+    if (stepless.contains(typeid(*c))) {
+      place = Component::kNotListed;
+      continue;
+    }
+    joiners.emplace_back(place & ~kWaiting, c);
+  }
+  joining_.clear();
+  if (joiners.empty()) return;
+  std::sort(joiners.begin(), joiners.end());
+  // One pass over the list, in the frames in which something started (a level's first frame, a
+  // knock-down's limbs, an effect): the list and the joiners, both in rank order, are merged, and
+  // the holes closed on the way.
+  std::vector<Component*> items;
+  std::vector<uint32_t> orders;
+  items.reserve(items_.size() - holes_ + joiners.size());
+  orders.reserve(items.capacity());
+  std::size_t j = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    if (items_[i] == nullptr) continue;
+    for (; j < joiners.size() && joiners[j].first < orders_[i]; ++j) {
+      items.push_back(joiners[j].second);
+      orders.push_back(joiners[j].first);
+    }
+    items.push_back(items_[i]);
+    orders.push_back(orders_[i]);
+  }
+  for (; j < joiners.size(); ++j) {
+    items.push_back(joiners[j].second);
+    orders.push_back(joiners[j].first);
+  }
+  items_.swap(items);
+  orders_.swap(orders);
+  holes_ = 0;
+  for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->*place_ = static_cast<uint32_t>(i);
+}
+
+void Scene::StepList::ForgetDeleted(const std::vector<Component*>& deleted) {
+  if (joining_.empty()) return;
+  std::erase_if(joining_, [&deleted](Component* c) {
+    return std::binary_search(deleted.begin(), deleted.end(), c);
+  });
 }
 
 void Scene::StepList::Remove(Component& c) {
   uint32_t& place = c.*place_;
   if (place == Component::kNotListed) return;
+  if ((place & kWaiting) != 0) {  // not in the list yet; Join passes it over
+    place = Component::kNotListed;
+    return;
+  }
   items_[place] = nullptr;
   place = Component::kNotListed;
   // Closing the holes costs a pass over the list: once a quarter of it is holes, that pass is
@@ -125,30 +182,34 @@ void Scene::StepList::Remove(Component& c) {
 template <class Pred>
 void Scene::StepList::EraseIf(Pred gone) {
   std::size_t kept = 0;
-  for (Component* c : items_) {
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    Component* c = items_[i];
     if (c == nullptr) continue;
     if (gone(*c)) {
       c->*place_ = Component::kNotListed;
       continue;
     }
     c->*place_ = static_cast<uint32_t>(kept);
+    orders_[kept] = orders_[i];
     items_[kept++] = c;
   }
   items_.resize(kept);
+  orders_.resize(kept);
   holes_ = 0;
 }
 
 void Scene::Register(Component& component) {
   const std::type_index type = typeid(component);
+  const uint32_t order = nextStepOrder_++;
   if (noFrameStepTypes_.contains(type)) {
     component.noFrameStep_ = true;
   } else {
-    frameSteppers_.Add(component);
+    frameSteppers_.Wait(component, order);
   }
   if (noLateFrameStepTypes_.contains(type)) {
     component.noLateFrameStep_ = true;
   } else {
-    lateSteppers_.Add(component);
+    lateSteppers_.Wait(component, order);
   }
   if (batchDepth_ > 0) {
     pendingCreate_.push_back(&component);
@@ -213,6 +274,8 @@ void Scene::RunStarts() {
       // destruction would never give back.
       if (c->started_ || !c->isActiveAndEnabled() || c->destroyPending()) continue;
       c->started_ = true;
+      frameSteppers_.Started(*c);
+      lateSteppers_.Started(*c);
       c->OnStart();
     }
   }
@@ -222,7 +285,10 @@ namespace {
 
 // How many components ahead the step loops fetch the next ones' memory.
 constexpr std::size_t kFetchAhead = 4;
-constexpr std::size_t kComponentBytes = 3 * kCacheLine;  // the part of a component fetched ahead
+// The part of a component fetched ahead: four lines, so that a behaviour of 256 bytes (the base,
+// its fields and the handles it reads every frame) is all asked for; three left its last line
+// to be waited for in every frame.
+constexpr std::size_t kComponentBytes = 4 * kCacheLine;
 
 }  // namespace
 
@@ -235,6 +301,7 @@ template <class Step>
 void Scene::RunSteps(StepList& list, std::unordered_set<std::type_index>& stepless, Step step) {
   // Index-based and up to the length at the start: a step may add components (they wait for
   // the next frame) and so move the list's storage.
+  list.Join(stepless);
   std::vector<Component*>& items = list.items();
   const std::size_t count = items.size();
   bool learned = false;
@@ -296,12 +363,15 @@ void Scene::DeleteComponent(Component& c) {
 void Scene::UnlistDeleted() {
   // The step lists have let the deleted go already; the starts still waiting (few, but many
   // deleted at once when a level unloads its ragdolls) are matched in one pass.
-  if (!pendingStart_.empty() && !deleted_.empty()) {
-    std::sort(deleted_.begin(), deleted_.end());
+  if (deleted_.empty()) return;
+  std::sort(deleted_.begin(), deleted_.end());
+  if (!pendingStart_.empty()) {
     std::erase_if(pendingStart_, [this](Component* c) {
       return std::binary_search(deleted_.begin(), deleted_.end(), c);
     });
   }
+  frameSteppers_.ForgetDeleted(deleted_);
+  lateSteppers_.ForgetDeleted(deleted_);
   deleted_.clear();
 }
 

@@ -160,22 +160,37 @@ class Scene {
   std::vector<std::unique_ptr<GameObject>> objects_;
   uint64_t nextSerial_ = 0;
 
-  // The components whose class may have a frame step (or a late one), in creation order. Each
+  // The started components whose class may have a frame step (or a late one), in the order they
+  // were added to their objects. A component waits outside the list until its start step, since
+  // no step runs before it: a crowd's limbs kept switched off cost the loops nothing. Each listed
   // component keeps its place in the list, so a deleted one leaves a hole there at once instead
   // of a pass over the list; the holes are closed once they are a good part of it.
   class StepList {
    public:
     explicit StepList(uint32_t Component::*place) : place_(place) {}
-    void Add(Component& c);
+    // Keeps `c` waiting, with its rank among all components added (`order`), until it starts.
+    void Wait(Component& c, uint32_t order);
+    // `c` has started: it joins the list, at its rank, when the next loop begins.
+    void Started(Component& c);
+    // Places the components started since the last call, passing over those of a class in
+    // `stepless`; the order of those already listed stays.
+    void Join(const std::unordered_set<std::type_index>& stepless);
     void Remove(Component& c);
     // Takes out the holes and the components `gone` says, keeping the order.
     template <class Pred>
     void EraseIf(Pred gone);
+    // Drops the joining components in `deleted` (sorted), before their memory is given back.
+    void ForgetDeleted(const std::vector<Component*>& deleted);
     [[nodiscard]] std::vector<Component*>& items() { return items_; }
 
+    // A place with this bit holds a waiting component's rank rather than its index.
+    static constexpr uint32_t kWaiting = 0x80000000u;
+
    private:
-    uint32_t Component::*place_;     // the member of Component holding its index in this list
-    std::vector<Component*> items_;  // nullptr: a deleted component's hole
+    uint32_t Component::*place_;      // the member of Component holding its index in this list
+    std::vector<Component*> items_;   // nullptr: a deleted component's hole
+    std::vector<uint32_t> orders_;    // the rank of each item (the loops never read it)
+    std::vector<Component*> joining_;  // started since the last Join, still waiting
     std::size_t holes_ = 0;
   };
   StepList frameSteppers_{&Component::framePlace_};
@@ -184,6 +199,7 @@ class Scene {
   // the loops (or never join) even if they never ran, such as colliders kept disabled.
   std::unordered_set<std::type_index> noFrameStepTypes_;
   std::unordered_set<std::type_index> noLateFrameStepTypes_;
+  uint32_t nextStepOrder_ = 0;  // the rank of the next component added
   std::vector<Component*> pendingCreate_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> startBatch_;  // the starts being run; kept to reuse its storage

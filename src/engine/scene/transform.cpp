@@ -66,7 +66,10 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
-  return SafeDivide(rotation().Inverse() * (world - position()), lossyScale());
+  const Vec3 turned = rotation().Inverse() * (world - position());
+  // Dividing by 1 gives the same bits: an unscaled parent (most of them) skips the divisions.
+  const Vec3 scale = lossyScale();
+  return scale == Vec3::One() ? turned : SafeDivide(turned, scale);
 }
 
 Transform* Transform::GetChild(int index) const {

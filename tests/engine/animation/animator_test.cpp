@@ -171,6 +171,63 @@ TEST_F(AnimatorTest, ParameterHandlesAreTheNamedOnes) {
   EXPECT_FALSE(animator->GetBool("Jump"));
 }
 
+// The first parameters live inside the animator and a longer list on the heap: growing past
+// that, and shrinking back, keeps every value in its place, and the machine and the handles
+// follow the parameters wherever they are.
+TEST_F(AnimatorTest, ParametersKeepTheirValuesAsTheListGrowsPastWhatTheAnimatorHoldsAndShrinks) {
+  Animator::ParameterId jump("Jump");
+  animator->SetBool("Run", true);
+  for (int i = 0; i < 10; ++i) animator->parameters.push_back({"Extra" + std::to_string(i), i % 2 == 1});
+  ASSERT_EQ(animator->parameters.size(), 12u);
+  EXPECT_TRUE(animator->GetBool("Run"));
+  EXPECT_TRUE(animator->GetBool("Extra9"));
+  EXPECT_FALSE(animator->GetBool("Extra8"));
+  Run(1);
+  EXPECT_TRUE(animator->IsInState("Run")) << "the machine reads the longer list";
+  animator->SetBool(jump, true);
+  Run(1);
+  EXPECT_TRUE(animator->IsInState("Jump"));
+
+  const ParameterList copy = animator->parameters;
+  animator->parameters = {{"Run", false}, {"Jump", false}};
+  animator->SetBool("Run", true);
+  Run(30);
+  EXPECT_TRUE(animator->IsInState("Run")) << "back inside the animator";
+  animator->parameters = copy;
+  EXPECT_TRUE(animator->GetBool("Extra9"));
+  EXPECT_TRUE(animator->GetBool(jump)) << "the copy kept the values it had";
+  animator->parameters.clear();
+  animator->parameters.push_back({"Jump", true});
+  EXPECT_TRUE(animator->GetBool(jump));
+  EXPECT_EQ(animator->parameters.size(), 1u);
+}
+
+// A machine that has stood still for frames sees a change of any of its parameters, wherever the
+// parameter stands in the list (within the animator's own eight, past them, or beyond the 64 it
+// compares at once) and whatever the others hold.
+TEST_F(AnimatorTest, AQuietMachineSeesAChangeOfTheParameterAtAnyPlaceInTheList) {
+  for (const std::size_t place : {0u, 3u, 4u, 5u, 7u, 8u, 11u, 63u, 64u, 70u}) {
+    SCOPED_TRACE("parameter " + std::to_string(place));
+    const std::string name = "P" + std::to_string(place);
+    Animator* made = nullptr;
+    {
+      Scene::BuildBatch batch(engine.scene());  // created once its machine is filled in
+      made = &engine.scene().CreateObject("Machine").AddComponent<Animator>();
+      for (std::size_t i = 0; i <= std::max<std::size_t>(place, 7); ++i) {
+        made->parameters.push_back({"P" + std::to_string(i), i != place});  // all set but one
+      }
+      made->states = {{"Idle", 1.0f, true, {}}, {"Go", 1.0f, true, {}}};
+      made->transitions = {{"Idle", "Go", {{name, true}}, false}};
+    }
+    Animator& a = *made;
+    Run(3);
+    ASSERT_TRUE(a.IsInState("Idle"));
+    a.SetBool(name, true);
+    Run(1);
+    EXPECT_TRUE(a.IsInState("Go"));
+  }
+}
+
 // A machine left alone in a looping state for many frames still sees a clip whose end a
 // transition waits for, and a new length of that clip.
 TEST_F(AnimatorTest, AQuietMachineStillSeesItsClipEnd) {
