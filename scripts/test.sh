@@ -9,6 +9,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The four builds and the browser libraries take about 4 GB beside the sources (see the README);
+# on a fuller disk the command says so at once instead of a compiler failing on it halfway.
+free_mb=$(df -Pm . | awk 'NR == 2 {print $4}')
+if (( free_mb < 5000 )); then
+  echo "test: warning: ${free_mb} MB free on this disk; the whole test command writes about 4 GB of builds" >&2
+fi
+
 suite() {
   local preset=$1
   bash scripts/build.sh "$preset"
