@@ -121,6 +121,7 @@ void PhysicsWorld::Impl::Rebuild(BodyEntry& b, bool kinematic, float mass, int l
   b.writtenPosition = t.position();
   b.writtenRotation = t.rotation();
   b.written = true;
+  b.sleepWritten = false;  // a body built anew starts awake
 
   if (b.compound) retired.push_back(std::move(b.compound));
   b.compound = std::move(compound);

@@ -164,7 +164,9 @@ struct alignas(64) BodyEntry {
   Vec3 writtenPosition;                 // the pose last written to the transform
   Quat writtenRotation;
   bool written = false;
-  bool sleepWritten = false;          // asleep, and its resting pose is written to the transform
+  // Asleep in Bullet and its resting pose written to the transform: set by the write-back, which
+  // reads Bullet's state after each step, and cleared when the body is built anew.
+  bool sleepWritten = false;
   int asleepSteps = 0;                // steps since that write
   bool parked = false;                // out of Bullet until something disturbs it
   std::vector<uint32_t> parkedSlots;  // its solid colliders' slots in the world's parked grid
