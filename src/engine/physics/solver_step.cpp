@@ -24,9 +24,7 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
       (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
     return false;
   }
-  const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
-  const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
-  return layers_.Meets(objectA->getUserIndex2(), objectB->getUserIndex2());
+  return layers_.Meets(GroupLayer(a->m_collisionFilterGroup), GroupLayer(b->m_collisionFilterGroup));
 }
 
 }  // namespace physics_detail

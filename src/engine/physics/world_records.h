@@ -36,6 +36,15 @@ constexpr int kBodyTag = 2;
 // world's own overlap grid, not by Bullet.
 constexpr int kStaticGroup = 1 << 7;  // solid colliders without a body
 constexpr int kBodyGroup = 1 << 9;    // rigid bodies
+// An object's group in Bullet also carries its layer, from this bit on (the masks never do): the
+// pair filter reads both from the broadphase's own record, not from the object far away.
+constexpr int kLayerShift = 16;
+constexpr int FilterGroup(int kind, int layer) {
+  return kind | layer << kLayerShift;
+}
+constexpr int GroupLayer(int group) {
+  return group >> kLayerShift & 31;
+}
 
 // Bullet's own angular damping (fraction of spin lost per second), so ragdolls settle.
 constexpr float kAngularDamping = 0.05f;
