@@ -63,8 +63,10 @@ namespace {
 // entries ahead, as they lie apart in memory.
 [[gnu::always_inline]] inline void FetchWritten(const std::vector<BodyEntry*>& list,
                                                 std::size_t i) {
+  constexpr std::size_t kEntryAhead = 16;  // the records first: the step has pushed them out
   constexpr std::size_t kAhead = 4;
   constexpr std::size_t kStateLines = 4;  // Bullet's pose and activation state
+  if (i + kEntryAhead < list.size()) FetchLines(list[i + kEntryAhead], sizeof(BodyEntry), 4);
   if (i + kAhead >= list.size()) return;
   const BodyEntry& b = *list[i + kAhead];
   if (!b.inWorld || b.builtKinematic || b.rigidbody == nullptr) return;
