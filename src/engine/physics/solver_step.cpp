@@ -24,7 +24,8 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
       (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
     return false;
   }
-  return layers_.Meets(GroupLayer(a->m_collisionFilterGroup), GroupLayer(b->m_collisionFilterGroup));
+  return layers_.Meets(GroupLayer(a->m_collisionFilterGroup),
+                       GroupLayer(b->m_collisionFilterGroup));
 }
 
 }  // namespace physics_detail
