@@ -6,6 +6,7 @@
 #include "engine/physics/world_state.h"
 
 namespace motorcade {
+using physics_detail::BodyEntry;
 using physics_detail::ListJoining;
 using physics_detail::Pose;
 using physics_detail::ReadAhead;
@@ -25,6 +26,18 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
           HasFlag(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
 }
 
+// Bullet's bodies lie apart from their records: the sync starts the load of the body a few
+// entries ahead that it will set, one in Bullet's world and not asleep there.
+[[gnu::always_inline]] inline void FetchAwakeBody(const std::vector<BodyEntry*>& list,
+                                                  std::size_t i) {
+  constexpr std::size_t kBodyAhead = 4;
+  if (i + kBodyAhead >= list.size()) return;
+  const BodyEntry& ahead = *list[i + kBodyAhead];
+  if (ahead.inWorld && !ahead.sleepWritten) {
+    FetchLines(ahead.body.get(), sizeof(btRigidBody), sizeof(btRigidBody) / kCacheLine + 1);
+  }
+}
+
 }  // namespace
 
 void PhysicsWorld::Impl::SyncBodies(float step) {
@@ -33,6 +46,7 @@ void PhysicsWorld::Impl::SyncBodies(float step) {
   std::size_t kept = 0;
   for (std::size_t i = 0; i < stepBodies.size(); ++i) {
     ReadAhead(stepBodies, i, 4, sizeof(Rigidbody));
+    FetchAwakeBody(stepBodies, i);
     BodyEntry& b = *stepBodies[i];
     Rigidbody& rb = *b.rigidbody;
     const bool kinematic = rb.isKinematic;
@@ -66,8 +80,9 @@ void PhysicsWorld::Impl::SyncBodies(float step) {
     const Vec3 p = t.position();
     const Quat q = t.rotation();
     b.stepStartPosition = p;
-    // A sleeping body nothing has touched since it fell asleep stays as Bullet has it.
-    if (!kinematic && !body.isActive() && b.sleepWritten && LeftAlone(b, rb, p, q)) continue;
+    // A sleeping body nothing has touched since it fell asleep stays as Bullet has it. Its own
+    // record says that it sleeps, so Bullet's body, far away in memory, is not read.
+    if (!kinematic && b.sleepWritten && LeftAlone(b, rb, p, q)) continue;
     body.setLinearFactor(LinearFactor(rb.constraints));
     body.setAngularFactor(AngularFactor(rb.constraints));
     body.setGravity(rb.useGravity && !kinematic ? ToBt(kGravity) : btVector3(0, 0, 0));

@@ -7,6 +7,7 @@
 #include "engine/physics/world_state.h"
 
 namespace motorcade {
+using physics_detail::FilterGroup;
 using physics_detail::kAngularDamping;
 using physics_detail::kBodyGroup;
 using physics_detail::kBodyTag;
@@ -69,9 +70,8 @@ void PhysicsWorld::Impl::AddObject(ColliderEntry& e) {
     e.object->forceActivationState(ISLAND_SLEEPING);
   }
   e.object->setCollisionShape(e.shape.get());
-  e.object->setUserIndex2(e.layer);
   e.object->setWorldTransform(Pose(e.position, e.rotation));
-  world.addCollisionObject(e.object.get(), kStaticGroup, kBodyGroup);
+  world.addCollisionObject(e.object.get(), FilterGroup(kStaticGroup, e.layer), kBodyGroup);
   e.inWorld = true;
   e.solidSlot = solidGrid.Add(shapes[e.slot].Bounds(), e.layer);
   if (solidOwners.size() <= e.solidSlot) solidOwners.resize(e.solidSlot + 1);
@@ -104,7 +104,6 @@ void PhysicsWorld::Impl::Rebuild(BodyEntry& b, bool kinematic, float mass, int l
   auto body = std::make_unique<btRigidBody>(info);
   body->setUserIndex(kBodyTag);
   body->setUserPointer(&b);
-  body->setUserIndex2(layer);
   if (kinematic) {
     body->setCollisionFlags(body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
   }
@@ -121,11 +120,13 @@ void PhysicsWorld::Impl::Rebuild(BodyEntry& b, bool kinematic, float mass, int l
   b.writtenPosition = t.position();
   b.writtenRotation = t.rotation();
   b.written = true;
+  b.sleepWritten = false;  // a body built anew starts awake
 
   if (b.compound) retired.push_back(std::move(b.compound));
   b.compound = std::move(compound);
   b.body = std::move(body);
-  world.addRigidBody(b.body.get(), kBodyGroup, b.members.empty() ? 0 : kBodyGroup | kStaticGroup);
+  world.addRigidBody(b.body.get(), FilterGroup(kBodyGroup, layer),
+                     b.members.empty() ? 0 : kBodyGroup | kStaticGroup);
   b.inWorld = true;
   b.dirty = false;
   b.builtKinematic = kinematic;

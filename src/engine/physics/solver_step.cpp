@@ -4,6 +4,7 @@
 #include "engine/physics/world_state.h"
 
 namespace motorcade {
+using physics_detail::BodyEntry;
 using physics_detail::FromBt;
 using physics_detail::kParkAfterSteps;
 using physics_detail::kSleepAfterSeconds;
@@ -23,9 +24,8 @@ bool LayerFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProx
       (b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) {
     return false;
   }
-  const auto* objectA = static_cast<const btCollisionObject*>(a->m_clientObject);
-  const auto* objectB = static_cast<const btCollisionObject*>(b->m_clientObject);
-  return layers_.Meets(objectA->getUserIndex2(), objectB->getUserIndex2());
+  return layers_.Meets(GroupLayer(a->m_collisionFilterGroup),
+                       GroupLayer(b->m_collisionFilterGroup));
 }
 
 }  // namespace physics_detail
@@ -57,9 +57,35 @@ void PhysicsWorld::Impl::StepSolver(float step) {
   world.stepSimulation(step, 0, step);
 }
 
+namespace {
+
+// The write-back reads each body in Bullet's world (a sleeping one only for its state, in the
+// first lines) and writes an awake one's component and transform: their loads are started a few
+// entries ahead, as they lie apart in memory.
+[[gnu::always_inline]] inline void FetchWritten(const std::vector<BodyEntry*>& list,
+                                                std::size_t i) {
+  constexpr std::size_t kEntryAhead = 16;  // the records first: the step has pushed them out
+  constexpr std::size_t kAhead = 4;
+  constexpr std::size_t kStateLines = 4;  // Bullet's pose and activation state
+  if (i + kEntryAhead < list.size()) FetchLines(list[i + kEntryAhead], sizeof(BodyEntry), 4);
+  if (i + kAhead >= list.size()) return;
+  const BodyEntry& b = *list[i + kAhead];
+  if (!b.inWorld || b.builtKinematic || b.rigidbody == nullptr) return;
+  if (b.sleepWritten) {
+    FetchLines(b.body.get(), kStateLines * kCacheLine, kStateLines);
+    return;
+  }
+  FetchLines(b.body.get(), sizeof(btRigidBody), sizeof(btRigidBody) / kCacheLine + 1);
+  FetchLines(b.rigidbody, sizeof(Rigidbody));
+  b.owner->FetchAhead();  // its transform
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::WriteBack() {
-  for (BodyEntry* entry : stepBodies) {
-    BodyEntry& b = *entry;
+  for (std::size_t i = 0; i < stepBodies.size(); ++i) {
+    FetchWritten(stepBodies, i);
+    BodyEntry& b = *stepBodies[i];
     if (!b.live || !b.inWorld || b.builtKinematic) continue;
     Rigidbody& rb = *b.rigidbody;
     btRigidBody& body = *b.body;

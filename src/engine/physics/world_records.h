@@ -36,6 +36,15 @@ constexpr int kBodyTag = 2;
 // world's own overlap grid, not by Bullet.
 constexpr int kStaticGroup = 1 << 7;  // solid colliders without a body
 constexpr int kBodyGroup = 1 << 9;    // rigid bodies
+// An object's group in Bullet also carries its layer, from this bit on (the masks never do): the
+// pair filter reads both from the broadphase's own record, not from the object far away.
+constexpr int kLayerShift = 16;
+constexpr int FilterGroup(int kind, int layer) {
+  return kind | layer << kLayerShift;
+}
+constexpr int GroupLayer(int group) {
+  return group >> kLayerShift & 31;
+}
 
 // Bullet's own angular damping (fraction of spin lost per second), so ragdolls settle.
 constexpr float kAngularDamping = 0.05f;
@@ -164,7 +173,9 @@ struct alignas(64) BodyEntry {
   Vec3 writtenPosition;                 // the pose last written to the transform
   Quat writtenRotation;
   bool written = false;
-  bool sleepWritten = false;          // asleep, and its resting pose is written to the transform
+  // Asleep in Bullet and its resting pose written to the transform: set by the write-back, which
+  // reads Bullet's state after each step, and cleared when the body is built anew.
+  bool sleepWritten = false;
   int asleepSteps = 0;                // steps since that write
   bool parked = false;                // out of Bullet until something disturbs it
   std::vector<uint32_t> parkedSlots;  // its solid colliders' slots in the world's parked grid

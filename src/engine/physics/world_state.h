@@ -35,8 +35,8 @@ namespace physics_detail {
 // uses a few hundred at most; past the pool Bullet allocates more one by one.
 btDefaultCollisionConstructionInfo PoolSizes();
 
-// Bullet pairs two objects only when their groups and masks agree and their layers (kept in the
-// objects' second user index) meet.
+// Bullet pairs two objects only when their groups and masks agree and their layers (carried in
+// their groups, see FilterGroup) meet.
 class LayerFilter : public btOverlapFilterCallback {
  public:
   explicit LayerFilter(const LayerMatrix& layers) : layers_(layers) {}

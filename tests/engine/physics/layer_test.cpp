@@ -33,6 +33,16 @@ class LayerTest : public PhysicsTest {
     return o;
   }
 
+  // A unit box with a body, or a static solid of `size` without one.
+  GameObject& Solid(const std::string& name, Vec3 position, int layer, bool body = true,
+                    Vec3 size = Vec3::One()) {
+    GameObject& o = Object(name, position);
+    o.SetLayer(layer);
+    Box(o, false, size);
+    if (body) o.AddComponent<Rigidbody>().mass = 10;
+    return o;
+  }
+
   std::size_t PairCount() { return scene().System<PhysicsWorld>().overlappingPairCount(); }
 };
 
@@ -78,19 +88,11 @@ TEST_F(LayerTest, LayersThatDoNotMeetNeverTouchAndALayerChangeTakesEffectAtTheNe
 // Solid bodies follow the same matrix: a crowd box dropped onto another crowd box falls through
 // it to the road; a default box lands on it. Changing a resting body's layer frees it.
 TEST_F(LayerTest, SolidBodiesOnLayersThatDoNotMeetPassThroughEachOther) {
-  GameObject& road = Object("road", {0, -0.5f, 0});
-  Box(road, false, {20, 1, 20});
-  const auto body = [this](const std::string& name, Vec3 position, int layer) -> GameObject& {
-    GameObject& o = Object(name, position);
-    o.SetLayer(layer);
-    Box(o, false);
-    o.AddComponent<Rigidbody>().mass = 10;
-    return o;
-  };
-  GameObject& lower = body("lower", {0, 0.5f, 0}, kCrowd);
-  GameObject& through = body("through", {0, 2.5f, 0}, kCrowd);
-  GameObject& lowerB = body("lowerB", {5, 0.5f, 0}, kCrowd);
-  GameObject& stacked = body("stacked", {5, 2.5f, 0}, 0);
+  Solid("road", {0, -0.5f, 0}, 0, false, {20, 1, 20});
+  GameObject& lower = Solid("lower", {0, 0.5f, 0}, kCrowd);
+  GameObject& through = Solid("through", {0, 2.5f, 0}, kCrowd);
+  GameObject& lowerB = Solid("lowerB", {5, 0.5f, 0}, kCrowd);
+  GameObject& stacked = Solid("stacked", {5, 2.5f, 0}, 0);
 
   Frames(120);
   EXPECT_NEAR(lower.transform().position().y, 0.5f, 0.05f);
@@ -104,6 +106,19 @@ TEST_F(LayerTest, SolidBodiesOnLayersThatDoNotMeetPassThroughEachOther) {
   stacked.GetComponent<Rigidbody>()->SetVelocity({0, -0.1f, 0});
   Frames(120);
   EXPECT_NEAR(stacked.transform().position().y, 0.5f, 0.05f);
+}
+
+// Static solids too: a crowd box falls through a ledge on the crowd layer to the road below, a
+// default box lands on the ledge.
+TEST_F(LayerTest, StaticSolidsOnLayersThatDoNotMeetLetBodiesThrough) {
+  Solid("road", {0, -0.5f, 0}, 0, false, {20, 1, 20});
+  Solid("ledge", {0, 1.5f, 0}, kCrowd, false, {20, 0.2f, 20});
+  GameObject& crowd = Solid("crowd", {0, 3, 0}, kCrowd);
+  GameObject& other = Solid("other", {5, 3, 0}, 0);
+
+  Frames(120);
+  EXPECT_NEAR(crowd.transform().position().y, 0.5f, 0.05f) << "fell through the ledge";
+  EXPECT_NEAR(other.transform().position().y, 2.1f, 0.05f) << "rests on the ledge";
 }
 
 }  // namespace

@@ -291,6 +291,31 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A crate asleep on the road (just fallen asleep, or long enough to have been parked) is given
+// a new mass, which builds its body anew, and loses the road in the same frame: the new body
+// is awake and falls from its very first step, its gravity handed over like any awake body's.
+class RebuiltWhileAsleepTest : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RebuiltWhileAsleepTest, FallsFromItsFirstStep) {
+  GameObject& road = Object("road", {0, -0.5f, 0});
+  Box(road, false, {40, 1, 40});
+  GameObject& crate = Object("crate", {0, 2, 0});
+  Box(crate, false);
+  Rigidbody& body = Body(crate);
+  PhysicsWorld& world = scene().System<PhysicsWorld>();
+  Frames(1);
+  for (int frame = 0; frame < 400 && world.awakeBodyCount() > 0; ++frame) Frames(1);
+  ASSERT_EQ(world.awakeBodyCount(), 0u);
+  Frames(GetParam());
+
+  body.mass = 5;
+  road.SetActive(false);
+  Frames(1);
+  EXPECT_NEAR(body.velocity().y, PhysicsWorld::kGravity.y * kFrame, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(JustAsleepAndParked, RebuiltWhileAsleepTest, ::testing::Values(0, 100));
+
 // The same scene and inputs give bit-identical poses, frame by frame.
 TEST(PhysicsDeterminism, SameRunTwiceGivesIdenticalPoses) {
   const auto run = [] {
