@@ -108,6 +108,48 @@ int KnockedDown() {
   return down;
 }
 
+// How many protestors are in each state, summed over the measured frames: standing (not yet
+// reacting, or no longer), running at the president, attacking it, knocked down.
+struct CrowdStates {
+  double stand = 0;
+  double run = 0;
+  double attack = 0;
+  double down = 0;
+  std::size_t frames = 0;
+
+  // Counting reads every protestor between frames, which changes what the next frame finds in
+  // the cache: only with $MOTORCADE_STRESS_STATES set, never in a timed figure.
+  static bool Wanted() { return std::getenv("MOTORCADE_STRESS_STATES") != nullptr; }
+
+  void Count() {
+    const GameManager* gm = GameManager::instance.get();
+    if (gm == nullptr) return;
+    ++frames;
+    for (const Ref<Protestor>& ref : gm->listProtestors) {
+      Protestor* p = ref.get();
+      if (p == nullptr) continue;
+      if (p->GetComponent<Rigidbody>() == nullptr) {
+        ++down;
+      } else if (p->isAttacking) {
+        ++attack;
+      } else if (Animator* a = p->animator.get(); a != nullptr && a->HasParameter("Run") &&
+                                                  a->GetBool("Run")) {
+        ++run;
+      } else {
+        ++stand;
+      }
+    }
+  }
+  void Report(benchmark::State& state) const {
+    if (frames == 0) return;
+    const auto per = [this](double n) { return n / static_cast<double>(frames); };
+    state.counters["standing"] = per(stand);
+    state.counters["running"] = per(run);
+    state.counters["attacking"] = per(attack);
+    state.counters["lying"] = per(down);
+  }
+};
+
 // What the crowd has done by the first measured frame and by the last: the work behind a
 // stress figure, so that two builds' figures can be told to be the same work.
 struct CrowdWork {
@@ -116,8 +158,10 @@ struct CrowdWork {
   std::size_t awake = 0;
   std::size_t pairs = 0;
   std::size_t guards = 0;  // in the convoy at the end
+  CrowdStates states;       // counted only when asked for
 
   void Report(benchmark::State& state) const {
+    states.Report(state);
     state.counters["down_at_start"] = downAtStart;
     state.counters["down"] = down;
     state.counters["awake"] = static_cast<double>(awake);
@@ -140,6 +184,7 @@ void DriveAndTime(Engine& engine, FrameTimes& times, std::size_t maxDrivingFrame
     engine.Step(kDt, input);
     if (driving) {
       times.Add(Clock::now() - start);
+      if (work != nullptr && CrowdStates::Wanted()) work->states.Count();
       if (times.size() >= maxDrivingFrames) break;
     }
   }

@@ -1,6 +1,7 @@
 #include "engine/animation/animator.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/animation/animation_system.h"
 #include "engine/codec/object_fields.h"
@@ -15,14 +16,29 @@ constexpr std::size_t kSelfLines = 5;  // what a quiet frame reads of an animato
 uint32_t Size32(std::size_t n) { return static_cast<uint32_t>(n); }
 }  // namespace
 
+void animation_detail::ListWritten(Animator* owner) {
+  if (owner != nullptr && owner->asleep_) owner->Wake();
+}
+
+Animator::Animator() {
+  parameters.owner_ = this;
+  states.owner_ = this;
+  transitions.owner_ = this;
+}
+
 void Animator::Warn(const std::string& what) const {
   engine().log().Warning("Animator on '" + gameObject().name() + "'" + what);
 }
 
 void Animator::SetBool(std::string_view name, bool value) {
-  for (auto& p : parameters) {
+  AnimatorParameter* items = parameters.Items();
+  for (std::size_t i = 0; i < parameters.size(); ++i) {
+    AnimatorParameter& p = items[i];
     if (p.name == name) {
-      if (p.value != value) p.value = value;
+      if (p.value != value) {
+        if (asleep_) Wake();
+        p.value = value;
+      }
       return;
     }
   }
@@ -40,10 +56,11 @@ bool Animator::HasParameter(std::string_view name) const {
 }
 
 AnimatorParameter* Animator::FindAnew(ParameterId& id) {
+  AnimatorParameter* items = parameters.Items();
   for (std::size_t i = 0; i < parameters.size(); ++i) {
-    if (parameters[i].name == id.name_) {
+    if (items[i].name == id.name_) {
       id.index_ = static_cast<int>(i);
-      return &parameters[i];
+      return &items[i];
     }
   }
   id.index_ = -1;
@@ -77,6 +94,10 @@ bool Animator::IndexIsCurrent() const {
 }
 
 void Animator::BuildIndex() {
+  // Read through const views: indexing writes none of the lists.
+  const ParameterList& parameters = std::as_const(this->parameters);
+  const auto& states = std::as_const(this->states);
+  const auto& transitions = std::as_const(this->transitions);
   index_.parameters = parameters.data();
   index_.states = states.data();
   index_.transitions = transitions.data();
@@ -84,7 +105,7 @@ void Animator::BuildIndex() {
   index_.sizes[1] = Size32(states.size());
   index_.sizes[2] = Size32(transitions.size());
   index_.tests.assign(states.size(), {});
-  const auto resolve = [this](const AnimatorTransition& t) {
+  const auto resolve = [this, &parameters](const AnimatorTransition& t) {
     Resolved r;
     r.transition = &t;
     r.to = FindState(t.to);
@@ -124,6 +145,7 @@ void Animator::Enter(int state) {
 }
 
 void Animator::StructureChanged() {
+  if (asleep_) Wake();
   index_ = Index{};
   quiet_ = false;
 }
@@ -152,6 +174,21 @@ uint64_t Animator::ParameterBits() const {
   return bits;
 }
 
+bool Animator::MaySleep() const {
+  if (current_ < 0 || current_ >= static_cast<int>(states.size())) return true;  // no clock
+  return quiet_ && !quietTestsClipEnd_ && quietState_ == current_ && parameters.size() <= 64 &&
+         IndexIsCurrent() && quietBits_ == ParameterBits();
+}
+
+void Animator::Wake() {
+  system_->Wake(*this);
+}
+
+float Animator::SleptStateTime() const {
+  if (current_ < 0 || current_ >= static_cast<int>(states.size())) return stateTime_;
+  return system_->clock_.Add(stateTime_, sleptAt_, system_->CountedUpTo(*this));
+}
+
 void Animator::Advance(float dt) {
   if (current_ < 0 || current_ >= static_cast<int>(states.size())) return;
   stateTime_ += dt;
@@ -163,13 +200,13 @@ void Animator::Advance(float dt) {
   if (quiet_ && indexed && parameters.size() <= 64 && quietState_ == current_ &&
       quietBits_ == bits) {
     if (!quietTestsClipEnd_) return;
-    const AnimatorState& state = states[current_];
+    const AnimatorState& state = std::as_const(states)[current_];
     if (quietClipEnded_ == (stateTime_ >= state.clipLength) &&
         quietClipLength_ == state.clipLength) {
       return;
     }
   }
-  const AnimatorState& state = states[current_];
+  const AnimatorState& state = std::as_const(states)[current_];
   const bool clipEnded = stateTime_ >= state.clipLength;
   if (!indexed) BuildIndex();
   const Resolved* taken = nullptr;
@@ -215,7 +252,7 @@ void Animator::Advance(float dt) {
 }
 
 void Animator::OnCreate() {
-  for (const auto& t : transitions) {
+  for (const auto& t : std::as_const(transitions)) {
     for (const auto& c : t.conditions) {
       if (!HasParameter(c.parameter)) {
         Warn(": transition to '" + t.to + "' tests unknown parameter '" + c.parameter + "'");
@@ -225,7 +262,8 @@ void Animator::OnCreate() {
   if (states.empty()) return;
   int start = defaultState.empty() ? 0 : FindState(defaultState);
   if (start < 0) {
-    Warn(" has no state named '" + defaultState + "'; starting in '" + states.front().name + "'");
+    Warn(" has no state named '" + defaultState + "'; starting in '" +
+         std::as_const(states).front().name + "'");
     start = 0;
   }
   Enter(start);

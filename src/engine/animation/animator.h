@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/machine_list.h"
 #include "engine/animation/parameter_list.h"
 #include "engine/animation/parameter_name.h"
 #include "engine/core/field_codec.h"
@@ -12,6 +13,8 @@
 #include "engine/scene/component.h"
 
 namespace motorcade {
+
+class AnimationSystem;
 
 struct AnimatorState {
   std::string name;
@@ -40,9 +43,14 @@ struct AnimatorTransition {
 // conditions' parameters) to indexes when it first runs, and a machine in which nothing held is
 // tested again only once a parameter's value, its state or its clip's end (reached or not)
 // differs from that frame. Code that changes the structure after the machine has run calls
-// StructureChanged(); a list that grew or shrank is noticed without it. Cache-line aligned: what
-// a quiet frame reads (its state, its parameters, kept inside it, and the lists' bounds) is its
-// first five lines, found from its address alone (see FetchSelf).
+// StructureChanged(); a list that grew or shrank is noticed without it. A machine in which
+// nothing held and whose state waits for no clip's end has nothing to do but count its state's
+// time: the animation system lets it sleep, unvisited, and it wakes when any of its lists may be
+// written (a parameter set to a new value, an element reached for writing, a list grown or
+// assigned), when it is switched off or told StructureChanged(), its time caught up frame by
+// frame as it would have run. Cache-line aligned: what a quiet frame reads (its state, its
+// parameters, kept inside it, and the lists' bounds) is its first five lines, found from its
+// address alone (see FetchSelf).
 class alignas(kCacheLine) Animator : public Component {
  private:
   // The machine's state first, in the line it shares with the base and the parameters' count.
@@ -54,9 +62,12 @@ class alignas(kCacheLine) Animator : public Component {
   bool quietClipEnded_ = false;
   bool quietTestsClipEnd_ = false;  // the quiet state has a transition waiting for the clip's end
   bool inAnimationSystem_ = false;  // listed by the scene's animation system
+  bool asleep_ = false;             // listed, but not visited until something wakes it
 
  public:
   static constexpr const char* kAnyState = "*";
+
+  Animator();
 
   // Up to eight in the two lines after the first (a longer list lives on the heap).
   ParameterList parameters;
@@ -66,8 +77,8 @@ class alignas(kCacheLine) Animator : public Component {
   float quietClipLength_ = 0;
 
  public:
-  std::vector<AnimatorState> states;
-  std::vector<AnimatorTransition> transitions;
+  MachineList<AnimatorState> states;
+  MachineList<AnimatorTransition> transitions;
 
   // An unknown name logs a warning and changes nothing.
   void SetBool(std::string_view name, bool value);
@@ -93,7 +104,10 @@ class alignas(kCacheLine) Animator : public Component {
   // A set that changes nothing leaves the list's memory untouched (not even marked written), so
   // a crowd that sets its parameters every frame dirties nothing between its transitions.
   void SetBool(ParameterId& id, bool value) {
-    if (AnimatorParameter* p = Find(id); p != nullptr && p->value != value) p->value = value;
+    if (AnimatorParameter* p = Find(id); p != nullptr && p->value != value) {
+      if (asleep_) Wake();
+      p->value = value;
+    }
   }
   [[nodiscard]] bool GetBool(ParameterId& id) {
     const AnimatorParameter* p = Find(id);
@@ -104,7 +118,7 @@ class alignas(kCacheLine) Animator : public Component {
   [[nodiscard]] const std::string& currentState() const;
   [[nodiscard]] bool IsInState(std::string_view name) const { return currentState() == name; }
   // Seconds since the current state was entered.
-  [[nodiscard]] float stateTime() const { return stateTime_; }
+  [[nodiscard]] float stateTime() const { return asleep_ ? SleptStateTime() : stateTime_; }
 
   // The animation phase: time moves on by `dt`, then at most one transition is taken.
   void Advance(float dt);
@@ -122,7 +136,8 @@ class alignas(kCacheLine) Animator : public Component {
   // The parameter `id` names, at its kept place or found anew (warning when there is none).
   AnimatorParameter* Find(ParameterId& id) {
     const auto i = static_cast<std::size_t>(id.index_);
-    if (i < parameters.size() && parameters[i].name == id.name_) return &parameters[i];
+    AnimatorParameter* items = parameters.Items();
+    if (i < parameters.size() && items[i].name == id.name_) return &items[i];
     return FindAnew(id);
   }
   AnimatorParameter* FindAnew(ParameterId& id);
@@ -147,6 +162,15 @@ class alignas(kCacheLine) Animator : public Component {
   void Warn(const std::string& what) const;
 
   friend class AnimationSystem;
+  friend void animation_detail::ListWritten(Animator* owner);
+
+  // Nothing it reads can change its next frames but its lists and its switch, which wake it:
+  // until then each frame would only count the state's time.
+  [[nodiscard]] bool MaySleep() const;
+  // Out of its sleep: its state's time caught up, listed to be visited again.
+  void Wake();
+  // The state's time it would have counted by now.
+  [[nodiscard]] float SleptStateTime() const;
 
   // The values of the first 64 parameters as bits (bit i: parameter i).
   [[nodiscard]] uint64_t ParameterBits() const;
@@ -156,6 +180,9 @@ class alignas(kCacheLine) Animator : public Component {
   void FetchSelf() const;
 
   Index index_;
+  AnimationSystem* system_ = nullptr;  // the one it is listed by
+  uint64_t rank_ = 0;                  // its place in the system's order (of listing)
+  uint64_t sleptAt_ = 0;               // the first of the system's frames it has not counted
 
  public:
   std::string defaultState;  // the state at the start (read once); empty: the first state
@@ -181,6 +208,19 @@ struct FieldCodec<ParameterList> {
   static nlohmann::json Write(const ParameterList& list) {
     return AsVector::Write(std::vector<AnimatorParameter>(list.begin(), list.end()));
   }
+};
+
+// Read and written as the list it holds.
+template <class T>
+struct FieldCodec<MachineList<T>> {
+  using AsVector = FieldCodec<std::vector<T>>;
+  static std::string TypeName() { return AsVector::TypeName(); }
+  static void Read(const nlohmann::json& v, MachineList<T>& out, FieldReader& r) {
+    std::vector<T> items;
+    AsVector::Read(v, items, r);
+    out = std::move(items);
+  }
+  static nlohmann::json Write(const MachineList<T>& list) { return AsVector::Write(list.items()); }
 };
 
 template <>

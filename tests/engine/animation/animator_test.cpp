@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/animation/animation_system.h"
 #include "engine/core/engine.h"
 #include "engine/scene/scene.h"
 
@@ -24,6 +25,18 @@ class ExitRecorder : public Component {
   void OnStateExit(Animator& animator) override {
     exits.push_back(animator.currentState());
     animator.SetBool("Jump", false);
+  }
+};
+
+// An exit hook that sets "Run" on other machines, as a game's hook may.
+class RunSetter : public Component {
+ public:
+  std::vector<Animator*> targets;
+
+ protected:
+  void OnStateExit(Animator& animator) override {
+    (void)animator;
+    for (Animator* target : targets) target->SetBool("Run", true);
   }
 };
 
@@ -50,6 +63,18 @@ class AnimatorTest : public ::testing::Test {
   }
   void Run(int frames) {
     for (int i = 0; i < frames; ++i) engine.Step(kDt);
+  }
+  // A machine that goes from Idle to Run once "Run" is set.
+  Animator& AddRunner(const std::string& name) {
+    Scene::BuildBatch batch(engine.scene());
+    Animator& a = engine.scene().CreateObject(name).AddComponent<Animator>();
+    a.parameters = {{"Run", false}};
+    a.states = {{"Idle", 1.0f, true, {}}, {"Run", 0.8f, true, {}}};
+    a.transitions = {{"Idle", "Run", {{"Run", true}}, false}};
+    return a;
+  }
+  [[nodiscard]] std::size_t Awake() {
+    return engine.scene().System<AnimationSystem>().awakeCount();
   }
 
   Engine engine;
@@ -240,6 +265,102 @@ TEST_F(AnimatorTest, AQuietMachineStillSeesItsClipEnd) {
   animator->states[1].clipLength = 0.5f;
   Run(1);
   EXPECT_TRUE(animator->IsInState("Idle")) << "the shortened clip has ended";
+}
+
+// A machine in which nothing holds sleeps: a set of a parameter to the value it has leaves it
+// asleep, a new value (by name, by handle or written into the list) wakes it for the next
+// animation phase, and its state's time is what its phases would have counted, frame by frame,
+// whatever the frames' steps (sums of floats, not a product).
+TEST_F(AnimatorTest, ASleepingMachineCountsItsTimeAndWakesOnANewValue) {
+  Animator::ParameterId run("Run");
+  const float steps[] = {kDt, 0.013f, 0.013f, 0.021f, kDt, kDt, 0.1f / 3, kDt};
+  enum class Wake { ByName, ByHandle, InTheList };
+  for (const Wake wake : {Wake::ByName, Wake::ByHandle, Wake::InTheList}) {
+    SCOPED_TRACE(static_cast<int>(wake));
+    Animator& a = AddRunner("Runner");
+    float counted = 0;
+    for (int round = 0; round < 5; ++round) {
+      for (const float dt : steps) {
+        engine.Step(dt);
+        counted += dt;
+        a.SetBool("Run", false);
+        a.SetBool(run, false);
+      }
+    }
+    EXPECT_EQ(Awake(), 0u) << "neither it nor the fixture's machine waits for anything";
+    EXPECT_TRUE(a.IsInState("Idle"));
+    EXPECT_EQ(a.stateTime(), counted);
+    switch (wake) {
+      case Wake::ByName: a.SetBool("Run", true); break;
+      case Wake::ByHandle: a.SetBool(run, true); break;
+      case Wake::InTheList: a.parameters[0].value = true; break;
+    }
+    EXPECT_EQ(a.stateTime(), counted);
+    engine.Step(kDt);
+    EXPECT_TRUE(a.IsInState("Run"));
+    EXPECT_EQ(a.stateTime(), 0);
+    engine.Step(0.013f);
+    engine.Step(0.021f);
+    EXPECT_EQ(a.stateTime(), 0.013f + 0.021f);
+    a.SetEnabled(false);
+  }
+}
+
+// A machine switched off while asleep keeps the time it had counted when it left, and counts on
+// from there once switched on again.
+TEST_F(AnimatorTest, ASleepingMachineSwitchedOffKeepsItsTime) {
+  Animator& a = AddRunner("Runner");
+  float counted = 0;
+  for (int i = 0; i < 7; ++i) {
+    engine.Step(kDt);
+    counted += kDt;
+  }
+  a.SetEnabled(false);
+  Run(5);
+  EXPECT_EQ(a.stateTime(), counted);
+  a.SetEnabled(true);
+  engine.Step(0.013f);
+  EXPECT_EQ(a.stateTime(), counted + 0.013f);
+}
+
+// A hook that wakes sleeping machines: one listed after the machine running the hook takes its
+// transition in the same phase, one listed before it in the next (the order of listing, as for
+// machines awake all along), with its time counted up to its turn.
+TEST_F(AnimatorTest, MachinesWokenByAHookTakeTheirTurnsInTheOrderOfListing) {
+  Animator& before = AddRunner("Before");
+  Animator* hooked = nullptr;
+  RunSetter* setter = nullptr;
+  {
+    Scene::BuildBatch batch(engine.scene());
+    GameObject& o = engine.scene().CreateObject("Hooked");
+    setter = &o.AddComponent<RunSetter>();
+    hooked = &o.AddComponent<Animator>();
+    hooked->parameters = {{"Go", false}};
+    hooked->states = {{"Idle", 1.0f, true, {}}, {"Go", 0.05f, false, {Ref<Component>(setter)}}};
+    hooked->transitions = {{"Idle", "Go", {{"Go", true}}, false}, {"Go", "Idle", {}, true}};
+  }
+  Animator& after = AddRunner("After");
+  setter->targets = {&before, &after};
+  float counted = 0;
+  for (int i = 0; i < 10; ++i) {
+    engine.Step(kDt);
+    counted += kDt;
+  }
+  ASSERT_EQ(Awake(), 0u);
+  hooked->SetBool("Go", true);
+  engine.Step(kDt);  // into Go
+  counted += kDt;
+  ASSERT_TRUE(hooked->IsInState("Go"));
+  for (int i = 0; i < 3 && hooked->IsInState("Go"); ++i) {
+    engine.Step(kDt);
+    counted += kDt;
+  }
+  ASSERT_TRUE(hooked->IsInState("Idle")) << "the hook ran";
+  EXPECT_TRUE(after.IsInState("Run")) << "its turn came after the hook";
+  EXPECT_TRUE(before.IsInState("Idle")) << "its turn had passed";
+  EXPECT_EQ(before.stateTime(), counted);
+  engine.Step(kDt);
+  EXPECT_TRUE(before.IsInState("Run"));
 }
 
 }  // namespace
