@@ -31,6 +31,9 @@ class Transform {
     return worldRotation_;
   }
   void SetRotation(Quat world);
+  // Both at once, the same bits as SetRotation(rotation) then SetPosition(position): the parent's
+  // pose is read once and the object's pose goes out of date once.
+  void SetPose(Vec3 position, Quat rotation);
   // World rotation as Euler angles in degrees, each in [0, 360).
   [[nodiscard]] Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
