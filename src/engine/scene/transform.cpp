@@ -79,10 +79,6 @@ void Transform::RotateWorld(Vec3 axis, float degrees) {
   SetRotation(Quat::AngleAxis(degrees, axis) * rotation());
 }
 
-Vec3 Transform::TransformPoint(Vec3 local) const {
-  return position() + rotation() * Scale(lossyScale(), local);
-}
-
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
   const Vec3 turned = rotation().Inverse() * (world - position());
   // Dividing by 1 gives the same bits: an unscaled parent (most of them) skips the divisions.

@@ -68,7 +68,10 @@ class Transform {
   // Turns the object by `degrees` about the world axis `axis` through its own origin.
   void RotateWorld(Vec3 axis, float degrees);
 
-  [[nodiscard]] Vec3 TransformPoint(Vec3 local) const;
+  [[nodiscard]] Vec3 TransformPoint(Vec3 local) const {
+    if (stale_) Refresh();
+    return worldPosition_ + worldRotation_ * Scale(worldScale_, local);
+  }
   [[nodiscard]] Vec3 InverseTransformPoint(Vec3 world) const;
 
   // Changes whenever the world pose or the parent may have changed since it was last read: a
