@@ -44,17 +44,10 @@ inline Quat Quat::Normalized() const {
 }
 
 [[nodiscard]] inline Quat operator*(Quat a, Quat b) {
-  // The four sums side by side, term by term in the order of the formula,
-  //   x: w*bx + x*bw + y*bz - z*by      y: w*by - x*bz + y*bw + z*bx
-  //   z: w*bz + x*by - y*bx + z*bw      w: w*bw - x*bx - y*by - z*bz,
-  // a term taken away added as its negative (the same bits but for the sign of a NaN).
-  using lanes::Float4;
-  const Float4 q{b.x, b.y, b.z, b.w};
-  Float4 r = lanes::Splat(a.w) * q;
-  r += Float4{a.x, -a.x, a.x, -a.x} * __builtin_shufflevector(q, q, 3, 2, 1, 0);
-  r += Float4{a.y, a.y, -a.y, -a.y} * __builtin_shufflevector(q, q, 2, 3, 0, 1);
-  r += Float4{-a.z, a.z, a.z, -a.z} * __builtin_shufflevector(q, q, 1, 0, 3, 2);
-  return {r[0], r[1], r[2], r[3]};
+  return {a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
+          a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
+          a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
+          a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
 }
 
 [[nodiscard]] inline Vec3 operator*(Quat q, Vec3 v) {
