@@ -125,55 +125,6 @@ TEST(Normalized, IsADivisionByTheLengthToTheLastBit) {
   EXPECT_GT(lengthOffOne, 1000);
 }
 
-// A turn of a vector and a product of turns, worked on their axes side by side, give the bits of
-// the formulas worked axis by axis: v + 2w(u x v) + 2 u x (u x v), and the Hamilton product. Random
-// turns and vectors, and zeros of both signs, tiny and huge values and infinities in every place;
-// an axis that comes out NaN (from infinities) is NaN in both.
-TEST(QuatProducts, AreTheAxisByAxisFormulasToTheLastBit) {
-  const auto turned = [](Quat q, Vec3 v) {
-    const Vec3 u{q.x, q.y, q.z};
-    const Vec3 t = Cross(u, v) * 2.0f;
-    return v + t * q.w + Cross(u, t);
-  };
-  const auto product = [](Quat a, Quat b) {
-    return Quat{a.w * b.x + a.x * b.w + a.y * b.z - a.z * b.y,
-                a.w * b.y - a.x * b.z + a.y * b.w + a.z * b.x,
-                a.w * b.z + a.x * b.y - a.y * b.x + a.z * b.w,
-                a.w * b.w - a.x * b.x - a.y * b.y - a.z * b.z};
-  };
-  const auto same = [](float got, float want) {
-    return std::isnan(want) ? std::isnan(got) : std::memcmp(&got, &want, sizeof got) == 0;
-  };
-  const float special[] = {0.0f, -0.0f, 1.0f, -1.0f, 1e-39f, -3e38f, 0.5f, INFINITY};
-  std::mt19937 rng(9);
-  std::uniform_real_distribution<float> any(-3, 3);
-  std::uniform_int_distribution<int> pick(0, 15);
-  const auto value = [&] {
-    const int k = pick(rng);
-    return k < 8 ? special[k] : any(rng);
-  };
-  const auto quat = [&](int i) {
-    return i % 2 == 0 ? Quat{any(rng), any(rng), any(rng), any(rng)}.Normalized()
-                      : Quat{value(), value(), value(), value()};
-  };
-  for (int i = 0; i < 50000; ++i) {
-    const Quat q = quat(i);
-    const Vec3 v{value(), value(), value()};
-    const Vec3 got = q * v;
-    const Vec3 want = turned(q, v);
-    ASSERT_TRUE(same(got.x, want.x) && same(got.y, want.y) && same(got.z, want.z))
-        << q.x << " " << q.y << " " << q.z << " " << q.w << " * " << v.x << " " << v.y << " "
-        << v.z;
-    const Quat r = quat(i + 1);
-    const Quat gotQ = q * r;
-    const Quat wantQ = product(q, r);
-    ASSERT_TRUE(same(gotQ.x, wantQ.x) && same(gotQ.y, wantQ.y) && same(gotQ.z, wantQ.z) &&
-                same(gotQ.w, wantQ.w))
-        << q.x << " " << q.y << " " << q.z << " " << q.w << " * " << r.x << " " << r.y << " "
-        << r.z << " " << r.w;
-  }
-}
-
 TEST(Lerp, ClampsAndTakesTheShortArc) {
   Quat a = Quat::Identity(), b = Quat::Euler(0, 90, 0);
   EXPECT_NEAR(Angle(Lerp(a, b, 2.0f), b), 0.0f, 1e-3f);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/math/lanes.h"
 #include "engine/math/vec.h"
 
 namespace motorcade {
@@ -51,11 +50,10 @@ inline Quat Quat::Normalized() const {
 }
 
 [[nodiscard]] inline Vec3 operator*(Quat q, Vec3 v) {
-  // v' = v + 2w(u x v) + 2 u x (u x v), with u the vector part; the three axes side by side.
-  const lanes::Float4 u{q.x, q.y, q.z, 0.0f};
-  const lanes::Float4 p = lanes::Load(v);
-  const lanes::Float4 t = lanes::Cross(u, p) * lanes::Splat(2.0f);
-  return lanes::Store(p + t * lanes::Splat(q.w) + lanes::Cross(u, t));
+  // v' = v + 2w(u x v) + 2 u x (u x v), with u the vector part.
+  const Vec3 u{q.x, q.y, q.z};
+  const Vec3 t = Cross(u, v) * 2.0f;
+  return v + t * q.w + Cross(u, t);
 }
 
 [[nodiscard]] constexpr float Dot(Quat a, Quat b) {
