@@ -96,8 +96,11 @@ TEST(Normalized, IsADivisionByTheLengthToTheLastBit) {
     const float m = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
     return m > 1e-5f ? v / m : Vec3::Zero();
   };
-  std::vector<Quat> quats = {{-0.0f, 0.6f, -0.0f, 0.8f}, {0, 0, 0, -1}, {0, 0, 0, 0},
-                             {1e-30f, 0, 0, 1}, {0.5f, 0.5f, 0.5f, 0.5f}};
+  std::vector<Quat> quats = {{-0.0f, 0.6f, -0.0f, 0.8f},
+                             {0, 0, 0, -1},
+                             {0, 0, 0, 0},
+                             {1e-30f, 0, 0, 1},
+                             {0.5f, 0.5f, 0.5f, 0.5f}};
   std::vector<Vec3> vecs = {{-0.0f, 0, 1}, {0.6f, -0.0f, -0.8f}, {0, 0, 0}, {3, 4, 0}};
   std::mt19937 rng(3);
   std::uniform_real_distribution<float> any(-2, 2);

@@ -62,8 +62,7 @@ void OverlapGrid::Move(uint32_t slot, const Aabb& box, int layer) {
   Slot& s = slots_[slot];
   s.box = box;
   Range range;
-  if (!s.large && layer == s.layer &&
-      ColumnsOf(box, range.x0, range.z0, range.x1, range.z1)) {
+  if (!s.large && layer == s.layer && ColumnsOf(box, range.x0, range.z0, range.x1, range.z1)) {
     // A box still over the columns it is listed in (a runner between two column lines, most
     // steps) has nothing more to do; the count of columns was checked when they were listed.
     if (range.x0 == s.range.x0 && range.z0 == s.range.z0 && range.x1 == s.range.x1 &&
