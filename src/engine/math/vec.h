@@ -59,7 +59,6 @@ struct Vec3 {
   // Unit vector in the same direction; the zero vector stays zero.
   [[nodiscard]] Vec3 Normalized() const {
     float m = Magnitude();
-    if (m == 1.0f) return *this;  // dividing by one changes no bit
     return m > 1e-5f ? *this / m : Zero();
   }
 };
