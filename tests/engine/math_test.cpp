@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
 
 #include "engine/math/angles.h"
 #include "engine/math/quat.h"
@@ -76,6 +79,53 @@ TEST(LookRotation, DefinedForZeroAndVerticalDirections) {
   ExpectNear(LookRotation({1, 0, 0}) * Vec3::Forward(), {1, 0, 0});
   ExpectNear(LookRotation({0, 0, -2}) * Vec3::Forward(), {0, 0, -1});
   ExpectNear(LookRotation({1, 0, 0}) * Vec3::Up(), {0, 1, 0});
+}
+
+// Normalising is a division by the length, bit for bit, also where the length is one or one
+// unit in the last place off it (a rotation normalised once, then again), and keeps the signs
+// of zeros: random rotations and directions, each normalised twice, and a few exact ones.
+TEST(Normalized, IsADivisionByTheLengthToTheLastBit) {
+  const auto sameBits = [](const auto& a, const auto& b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+  };
+  const auto divided = [](Quat q) {
+    const float m = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+    return m < 1e-12f ? Quat::Identity() : Quat{q.x / m, q.y / m, q.z / m, q.w / m};
+  };
+  const auto dividedVec = [](Vec3 v) {
+    const float m = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return m > 1e-5f ? v / m : Vec3::Zero();
+  };
+  std::vector<Quat> quats = {{-0.0f, 0.6f, -0.0f, 0.8f},
+                             {0, 0, 0, -1},
+                             {0, 0, 0, 0},
+                             {1e-30f, 0, 0, 1},
+                             {0.5f, 0.5f, 0.5f, 0.5f}};
+  std::vector<Vec3> vecs = {{-0.0f, 0, 1}, {0.6f, -0.0f, -0.8f}, {0, 0, 0}, {3, 4, 0}};
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> any(-2, 2);
+  for (int i = 0; i < 20000; ++i) {
+    quats.push_back({any(rng), any(rng), any(rng), any(rng)});
+    quats.push_back(LookRotation({any(rng), i % 2 == 0 ? 0.0f : any(rng), any(rng)}));
+    vecs.push_back({any(rng), i % 2 == 0 ? -0.0f : any(rng), any(rng)});
+  }
+  int lengthOne = 0;
+  int lengthOffOne = 0;
+  for (const Quat& q : quats) {
+    const Quat once = q.Normalized();
+    ASSERT_TRUE(sameBits(once, divided(q))) << q.x << " " << q.y << " " << q.z << " " << q.w;
+    ASSERT_TRUE(sameBits(once.Normalized(), divided(once)));
+    const float m = std::sqrt(Dot(once, once));
+    (m == 1.0f ? lengthOne : lengthOffOne) += 1;
+  }
+  for (const Vec3& v : vecs) {
+    const Vec3 once = v.Normalized();
+    ASSERT_TRUE(sameBits(once, dividedVec(v))) << v.x << " " << v.y << " " << v.z;
+    ASSERT_TRUE(sameBits(once.Normalized(), dividedVec(once)));
+  }
+  // The cases cover both sides: lengths of exactly one and lengths one unit off.
+  EXPECT_GT(lengthOne, 1000);
+  EXPECT_GT(lengthOffOne, 1000);
 }
 
 TEST(Lerp, ClampsAndTakesTheShortArc) {

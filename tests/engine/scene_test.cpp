@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 #include <stdexcept>
@@ -525,6 +526,77 @@ TEST(SceneGraph, ReadsAndPoseVersionsFollowRandomEditsOfATree) {
         }
         before = {true, want, t.parent(), t.poseVersion()};
       }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace motorcade
+
+namespace motorcade {
+namespace {
+
+bool SameBits(Vec3 a, Vec3 b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+bool SameBits(Quat a, Quat b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// A pose written at once (a running protestor's step) leaves the object exactly as a turn and
+// then a move do, whatever its parent, and everything below it follows: under the root, a
+// moved, turned and scaled parent, a parent flattened to zero along an axis, and a parent moved
+// just before the write, so that its own pose is out of date when the write reads it.
+TEST(SceneGraph, APoseWrittenAtOnceIsATurnThenAMove) {
+  TestWorld world([](Scene& s) {
+    s.CreateObject("turned");
+    s.CreateObject("flat");
+    s.CreateObject("moving");
+    for (const char* parent : {"", "turned", "flat", "moving"}) {
+      Transform* p = *parent == 0 ? nullptr : &s.Find(parent)->transform();
+      s.CreateObject(std::string("twice") + parent, p);
+      auto& once = s.CreateObject(std::string("once") + parent, p);
+      s.CreateObject(std::string("below") + parent, &once.transform())
+          .transform()
+          .SetLocalPosition({0.3f, 1.1f, -0.7f});
+    }
+  });
+  Scene& s = world.scene();
+  Transform& turned = s.Find("turned")->transform();
+  turned.SetPosition({3.1f, 0.2f, -2.7f});
+  turned.SetRotation(Quat::Euler(10, 70, 5));
+  turned.SetLocalScale({2, 0.5f, 3});
+  Transform& flat = s.Find("flat")->transform();
+  flat.SetRotation(Quat::Euler(0, 33, 0));
+  flat.SetLocalScale({1, 0, 1.5f});
+  Transform& moving = s.Find("moving")->transform();
+  moving.SetRotation(Quat::Euler(0, -120, 0));
+
+  // Unnormalised rotations and positions off the grid of round numbers, so rounding shows.
+  const std::pair<Vec3, Quat> poses[] = {
+      {{0.1f, 0, 7.3f}, {0, 0.8f, 0, 0.61f}},
+      {{-4.7f, 0.3f, 1e-3f}, {0.05f, -0.93f, 0.01f, 0.37f}},
+      {{1234.5f, -0.01f, -77.7f}, LookRotation({0.6f, 0, -0.8f})},
+  };
+  for (const char* parent : {"", "turned", "flat", "moving"}) {
+    Transform& twice = s.Find(std::string("twice") + parent)->transform();
+    Transform& once = s.Find(std::string("once") + parent)->transform();
+    Transform& below = s.Find(std::string("below") + parent)->transform();
+    for (const auto& [position, rotation] : poses) {
+      if (std::string(parent) == "moving") moving.SetLocalPosition(position * 0.25f);
+      (void)below.position();  // read, so that a pose left in date below would show
+      const uint64_t version = once.poseVersion();
+      twice.SetRotation(rotation);
+      twice.SetPosition(position);
+      once.SetPose(position, rotation);
+      EXPECT_TRUE(SameBits(once.localPosition(), twice.localPosition())) << parent;
+      EXPECT_TRUE(SameBits(once.localRotation(), twice.localRotation())) << parent;
+      EXPECT_TRUE(SameBits(once.position(), twice.position())) << parent;
+      EXPECT_TRUE(SameBits(once.rotation(), twice.rotation())) << parent;
+      EXPECT_NE(once.poseVersion(), version) << parent;
+      const ComposedPose want = Compose(below);
+      EXPECT_TRUE(SameBits(below.position(), want.position)) << parent;
+      EXPECT_TRUE(SameBits(below.rotation(), want.rotation)) << parent;
     }
   }
 }

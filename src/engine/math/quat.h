@@ -37,6 +37,8 @@ struct Quat {
 inline Quat Quat::Normalized() const {
   const float m = std::sqrt(x * x + y * y + z * z + w * w);
   if (m < 1e-12f) return Identity();
+  // Already of unit length to the last bit (most turns are): dividing by one changes no bit.
+  if (m == 1.0f) return *this;
   return {x / m, y / m, z / m, w / m};
 }
 

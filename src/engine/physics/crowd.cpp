@@ -73,8 +73,7 @@ bool PhysicsWorld::RunAt(CrowdPlace place, Transform& t, Vec3 target, float maxS
   Impl& w = *impl_;
   if (place.index < w.crowd.size()) FetchLines(&w.crowd[place.index], sizeof(Impl::CrowdMember));
   const Vec3 here = t.position();
-  t.SetRotation(LookRotation(target - here));
-  t.SetPosition(MoveTowards(here, target, maxStep));
+  t.SetPose(MoveTowards(here, target, maxStep), LookRotation(target - here));
   Impl::CrowdMember* m = w.Member(place);
   if (m == nullptr || m->transform != &t) return false;
   w.Ran(*m, place.index);

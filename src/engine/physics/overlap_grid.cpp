@@ -24,16 +24,22 @@ bool ColumnOf(float coordinate, int32_t& column) {
   return true;
 }
 
+// The columns under the box's corners, or false when a corner is outside the grid's reach.
+inline bool ColumnsOf(const Aabb& box, int32_t& x0, int32_t& z0, int32_t& x1, int32_t& z1) {
+  return ColumnOf(box.min.x, x0) && ColumnOf(box.min.z, z0) && ColumnOf(box.max.x, x1) &&
+         ColumnOf(box.max.z, z1);
+}
+
 }  // namespace
 
-bool OverlapGrid::RangeOf(const Aabb& box, Range& range) {
-  if (!ColumnOf(box.min.x, range.x0) || !ColumnOf(box.min.z, range.z0) ||
-      !ColumnOf(box.max.x, range.x1) || !ColumnOf(box.max.z, range.z1)) {
-    return false;
-  }
+inline bool OverlapGrid::FewEnough(const Range& range) {
   const int64_t count = (static_cast<int64_t>(range.x1) - range.x0 + 1) *
                         (static_cast<int64_t>(range.z1) - range.z0 + 1);
   return count <= kMaxCells;
+}
+
+bool OverlapGrid::RangeOf(const Aabb& box, Range& range) {
+  return ColumnsOf(box, range.x0, range.z0, range.x1, range.z1) && FewEnough(range);
 }
 
 uint32_t OverlapGrid::Add(const Aabb& box, int layer) {
@@ -56,13 +62,17 @@ void OverlapGrid::Move(uint32_t slot, const Aabb& box, int layer) {
   Slot& s = slots_[slot];
   s.box = box;
   Range range;
-  const bool fits = RangeOf(box, range);
-  if (fits && !s.large && layer == s.layer) {
-    if (range.x0 != s.range.x0 || range.z0 != s.range.z0 || range.x1 != s.range.x1 ||
-        range.z1 != s.range.z1) {
-      Relist(slot, range);
+  if (!s.large && layer == s.layer && ColumnsOf(box, range.x0, range.z0, range.x1, range.z1)) {
+    // A box still over the columns it is listed in (a runner between two column lines, most
+    // steps) has nothing more to do; the count of columns was checked when they were listed.
+    if (range.x0 == s.range.x0 && range.z0 == s.range.z0 && range.x1 == s.range.x1 &&
+        range.z1 == s.range.z1) {
+      return;
     }
-    return;
+    if (FewEnough(range)) {
+      Relist(slot, range);
+      return;
+    }
   }
   Unlink(slot);
   s.layer = layer;

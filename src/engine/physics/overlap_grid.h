@@ -101,6 +101,8 @@ class OverlapGrid {
 
   // The column range of `box`, or false when it is too large (or not finite) for the grid.
   static bool RangeOf(const Aabb& box, Range& range);
+  // Whether a box over `range` is listed in its columns rather than kept as a large one.
+  static bool FewEnough(const Range& range);
   void Link(uint32_t slot);
   void Unlink(uint32_t slot);
   void Relist(uint32_t slot, const Range& range);

@@ -53,16 +53,30 @@ void Transform::SetRotation(Quat world) {
   Invalidate();
 }
 
+void Transform::SetPose(Vec3 position, Quat rotation) {
+  rotation = rotation.Normalized();
+  if (parent_ == nullptr) {
+    localRotation_ = rotation;
+    localPosition_ = position;
+  } else {
+    // What SetRotation and SetPosition read of the parent, brought up to date once.
+    const Transform& parent = *parent_;
+    if (parent.stale_) parent.Refresh();
+    const Quat inverse = parent.worldRotation_.Inverse();
+    localRotation_ = (inverse * rotation).Normalized();
+    const Vec3 turned = inverse * (position - parent.worldPosition_);
+    const Vec3 scale = parent.worldScale_;
+    localPosition_ = scale == Vec3::One() ? turned : SafeDivide(turned, scale);
+  }
+  Invalidate();
+}
+
 void Transform::RotateLocal(Vec3 axis, float degrees) {
   SetLocalRotation(localRotation_ * Quat::AngleAxis(degrees, axis));
 }
 
 void Transform::RotateWorld(Vec3 axis, float degrees) {
   SetRotation(Quat::AngleAxis(degrees, axis) * rotation());
-}
-
-Vec3 Transform::TransformPoint(Vec3 local) const {
-  return position() + rotation() * Scale(lossyScale(), local);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

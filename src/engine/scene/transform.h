@@ -31,6 +31,9 @@ class Transform {
     return worldRotation_;
   }
   void SetRotation(Quat world);
+  // Both at once, the same bits as SetRotation(rotation) then SetPosition(position): the parent's
+  // pose is read once and the object's pose goes out of date once.
+  void SetPose(Vec3 position, Quat rotation);
   // World rotation as Euler angles in degrees, each in [0, 360).
   [[nodiscard]] Vec3 eulerAngles() const { return rotation().EulerAngles(); }
   void SetEulerAngles(Vec3 degrees) { SetRotation(Quat::Euler(degrees)); }
@@ -65,7 +68,10 @@ class Transform {
   // Turns the object by `degrees` about the world axis `axis` through its own origin.
   void RotateWorld(Vec3 axis, float degrees);
 
-  [[nodiscard]] Vec3 TransformPoint(Vec3 local) const;
+  [[nodiscard]] Vec3 TransformPoint(Vec3 local) const {
+    if (stale_) Refresh();
+    return worldPosition_ + worldRotation_ * Scale(worldScale_, local);
+  }
   [[nodiscard]] Vec3 InverseTransformPoint(Vec3 world) const;
 
   // Changes whenever the world pose or the parent may have changed since it was last read: a
