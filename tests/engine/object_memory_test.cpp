@@ -45,6 +45,12 @@ TEST(ObjectMemory, PacksOneSizeTogetherAndReusesWhatWasFreed) {
 #endif
   constexpr std::size_t kBytes = 300;  // served in slots of five cache lines
   constexpr std::size_t kSlot = 5 * kCacheLine;
+  // Slots of this size freed by earlier tests in the same process are served first (last freed,
+  // first served): taking a thousand first leaves what follows to come from fresh blocks.
+  std::vector<char*> taken;
+  for (int i = 0; i < 1000; ++i) {
+    taken.push_back(static_cast<char*>(ObjectMemory::Allocate(kBytes, 16)));
+  }
   std::vector<char*> made;
   for (int i = 0; i < 20; ++i) {
     made.push_back(static_cast<char*>(ObjectMemory::Allocate(kBytes, 16)));
@@ -64,6 +70,7 @@ TEST(ObjectMemory, PacksOneSizeTogetherAndReusesWhatWasFreed) {
   ObjectMemory::Free(other, 200, 16);
   EXPECT_EQ(ObjectMemory::Allocate(kBytes - 40, 16), made[3]);
   for (char* p : made) ObjectMemory::Free(p, kBytes, 16);
+  for (char* p : taken) ObjectMemory::Free(p, kBytes, 16);
 }
 
 }  // namespace
