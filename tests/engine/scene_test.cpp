@@ -6,6 +6,9 @@
 #include <functional>
 #include <random>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "support/test_world.h"
 
@@ -32,6 +35,23 @@ class StepRecorder : public Component {
     if (log_) log_->push_back(gameObject().name() + ":" + what);
   }
 };
+
+// The object of that name among all the scene's objects, active or not (the test fails if none).
+GameObject& ObjectNamed(const Scene& s, std::string_view name) {
+  for (const auto& o : s.objects()) {
+    if (o->name() == name) return *o;
+  }
+  throw std::runtime_error("no object " + std::string(name));
+}
+
+// What a frame logs of the named objects' recorders: every frame step, then every late step.
+CallLog FrameAndLateSteps(const std::vector<std::string>& names) {
+  CallLog steps;
+  for (const char* step : {":frame", ":late"}) {
+    for (const std::string& name : names) steps.push_back(name + step);
+  }
+  return steps;
+}
 
 TEST(SceneGraph, DetachingKeepsWorldPoseAndChildOrderIsKept) {
   TestWorld world([](Scene& s) {
@@ -194,21 +214,7 @@ TEST(Destroy, LaterFramesStepTheSurvivorsInCreationOrder) {
   Scene& s = world.scene();
   std::vector<std::string> stepping;  // the objects with a recorder, in creation order
   for (const auto& o : s.objects()) stepping.push_back(o->name());
-  const auto object = [&s](const std::string& name) -> GameObject& {
-    GameObject* found = nullptr;
-    for (const auto& o : s.objects()) {
-      if (o->name() == name) found = o.get();
-    }
-    EXPECT_NE(found, nullptr) << name;
-    return *found;
-  };
-  const auto stepsOf = [](const std::vector<std::string>& names) {
-    CallLog steps;
-    for (const char* step : {":frame", ":late"}) {
-      for (const std::string& name : names) steps.push_back(name + step);
-    }
-    return steps;
-  };
+  const auto object = [&s](std::string_view name) -> GameObject& { return ObjectNamed(s, name); };
 
   struct Change {
     const char* what;
@@ -244,11 +250,11 @@ TEST(Destroy, LaterFramesStepTheSurvivorsInCreationOrder) {
     log.clear();
     world.Step();
     std::erase_if(log, [](const std::string& e) { return e.ends_with(":start"); });
-    EXPECT_EQ(log, stepsOf(stepping)) << change.what << ": the frame of the change";
+    EXPECT_EQ(log, FrameAndLateSteps(stepping)) << change.what << ": the frame of the change";
     for (const std::string& name : change.gone) std::erase(stepping, name);
     log.clear();
     world.Step();
-    EXPECT_EQ(log, stepsOf(stepping)) << change.what << ": the frame after";
+    EXPECT_EQ(log, FrameAndLateSteps(stepping)) << change.what << ": the frame after";
 
     std::vector<std::string> found;
     for (StepRecorder* r : s.FindObjectsOfType<StepRecorder>()) {
@@ -324,44 +330,32 @@ TEST(Lifecycle, ComponentsSwitchedOnLaterStepInTheOrderTheyWereAdded) {
     e.SetActive(false);
   });
   Scene& s = world.scene();
-  const auto object = [&s](const char* name) -> GameObject& {
-    for (const auto& o : s.objects()) {
-      if (o->name() == name) return *o;
-    }
-    throw std::runtime_error(name);
-  };
+  const auto object = [&s](std::string_view name) -> GameObject& { return ObjectNamed(s, name); };
   // A second recorder added to the oldest object now, kept off: it comes after all the others.
   StepRecorder& added = object("a").AddComponent<StepRecorder>(&log);
   added.SetEnabled(false);
-  const auto steps = [](std::vector<std::string> names) {
-    CallLog expected;
-    for (const char* step : {":frame", ":late"}) {
-      for (const std::string& name : names) expected.push_back(name + step);
-    }
-    return expected;
-  };
   struct Frame {
     const char* what;
     std::function<void()> change;
     CallLog steps;  // the frame and late steps of the frame after the change
   };
   const Frame frames[] = {
-      {"none switched on", [] {}, steps({"a", "c"})},
+      {"none switched on", [] {}, FrameAndLateSteps({"a", "c"})},
       {"the last one switched on",
        [&] { object("d").GetComponent<StepRecorder>()->SetEnabled(true); },
-       steps({"a", "c", "d"})},
+       FrameAndLateSteps({"a", "c", "d"})},
       {"the newest, an object and an earlier one switched on, in that order",
        [&] {
          added.SetEnabled(true);
          object("e").SetActive(true);
          object("b").GetComponent<StepRecorder>()->SetEnabled(true);
        },
-       steps({"a", "b", "c", "d", "e", "a"})},
+       FrameAndLateSteps({"a", "b", "c", "d", "e", "a"})},
       {"one switched off and on again", [&] {
          object("c").GetComponent<StepRecorder>()->SetEnabled(false);
          object("c").GetComponent<StepRecorder>()->SetEnabled(true);
        },
-       steps({"a", "b", "c", "d", "e", "a"})},
+       FrameAndLateSteps({"a", "b", "c", "d", "e", "a"})},
   };
   for (const Frame& frame : frames) {
     frame.change();

@@ -234,14 +234,27 @@ struct WakeCase {
   std::function<void(GameObject& crate, GameObject& other, GameObject& road)> disturb;
 };
 
-class WakeTest : public PhysicsTest, public ::testing::WithParamInterface<WakeCase> {};
+// A unit crate dropped from two units up onto a road forty units square.
+class CrateOnRoadTest : public PhysicsTest {
+ protected:
+  struct CrateOnRoad {
+    GameObject& road;
+    GameObject& crate;
+    Rigidbody& body;
+  };
+  CrateOnRoad DropCrateOnRoad() {
+    GameObject& road = Object("road", {0, -0.5f, 0});
+    Box(road, false, {40, 1, 40});
+    GameObject& crate = Object("crate", {0, 2, 0});
+    Box(crate, false);
+    return {road, crate, Body(crate)};
+  }
+};
+
+class WakeTest : public CrateOnRoadTest, public ::testing::WithParamInterface<WakeCase> {};
 
 TEST_P(WakeTest, RestingBodySleepsUntilDisturbed) {
-  GameObject& road = Object("road", {0, -0.5f, 0});
-  Box(road, false, {40, 1, 40});
-  GameObject& crate = Object("crate", {0, 2, 0});
-  Box(crate, false);
-  Body(crate);
+  auto [road, crate, body] = DropCrateOnRoad();
   GameObject& other = Object("other", {8, 0.5f, 0});
   Box(other, false);
   Body(other).isKinematic = true;
@@ -255,7 +268,7 @@ TEST_P(WakeTest, RestingBodySleepsUntilDisturbed) {
   EXPECT_NEAR(rest.y, 0.5f, 0.05f);
   Frames(30);
   EXPECT_EQ(crate.transform().position(), rest);
-  EXPECT_EQ(crate.GetComponent<Rigidbody>()->velocity(), Vec3::Zero());
+  EXPECT_EQ(body.velocity(), Vec3::Zero());
 
   GetParam().disturb(crate, other, road);
   Frames(1);
@@ -294,14 +307,10 @@ INSTANTIATE_TEST_SUITE_P(
 // A crate asleep on the road (just fallen asleep, or long enough to have been parked) is given
 // a new mass, which builds its body anew, and loses the road in the same frame: the new body
 // is awake and falls from its very first step, its gravity handed over like any awake body's.
-class RebuiltWhileAsleepTest : public PhysicsTest, public ::testing::WithParamInterface<int> {};
+class RebuiltWhileAsleepTest : public CrateOnRoadTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(RebuiltWhileAsleepTest, FallsFromItsFirstStep) {
-  GameObject& road = Object("road", {0, -0.5f, 0});
-  Box(road, false, {40, 1, 40});
-  GameObject& crate = Object("crate", {0, 2, 0});
-  Box(crate, false);
-  Rigidbody& body = Body(crate);
+  auto [road, crate, body] = DropCrateOnRoad();
   PhysicsWorld& world = scene().System<PhysicsWorld>();
   Frames(1);
   for (int frame = 0; frame < 400 && world.awakeBodyCount() > 0; ++frame) Frames(1);
