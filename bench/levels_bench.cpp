@@ -119,7 +119,10 @@ struct CrowdStates {
 
   // Counting reads every protestor between frames, which changes what the next frame finds in
   // the cache: only with $MOTORCADE_STRESS_STATES set, never in a timed figure.
-  static bool Wanted() { return std::getenv("MOTORCADE_STRESS_STATES") != nullptr; }
+  static bool Wanted() {
+    static const bool wanted = std::getenv("MOTORCADE_STRESS_STATES") != nullptr;
+    return wanted;
+  }
 
   void Count() {
     const GameManager* gm = GameManager::instance.get();
