@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -183,9 +184,15 @@ TEST(CrashSafety, KilledRunsLeaveTheirLastCommittedWrites) {
     // window: every run is killed.
     const auto firstWriteCeiling = std::max(std::chrono::milliseconds(5 * oneLevel),
                                             std::chrono::milliseconds(std::chrono::seconds(30)));
+    // The program probes the journal's folder by creating the file and removing it again
+    // before it opens it for good, so the file may come and go: asked without throwing.
+    const auto written = [&journal] {
+      std::error_code error;
+      const auto size = fs::file_size(journal, error);
+      return !error && size > 0;
+    };
     const auto launched = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - launched < firstWriteCeiling &&
-           (!fs::exists(journal) || fs::file_size(journal) == 0)) {
+    while (std::chrono::steady_clock::now() - launched < firstWriteCeiling && !written()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs(random)));
