@@ -81,6 +81,30 @@ TEST(LookRotation, DefinedForZeroAndVerticalDirections) {
   ExpectNear(LookRotation({1, 0, 0}) * Vec3::Up(), {0, 1, 0});
 }
 
+// Facing a direction with the world's up takes a shorter road than the basis form (which any
+// other up takes, and an up of length two gives the same bits as the world's up there): the
+// two turns agree to a few units in the last place, the object faces the direction and stays
+// upright, also just off straight ahead, straight back, sideways and steeply up or down.
+TEST(LookRotation, UprightAgreesWithTheBasisForm) {
+  std::vector<Vec3> dirs = {{0, 0, 1},        {0, 0, -1},       {1e-4f, 0, -1},  {-1e-4f, 0.2f, -1},
+                            {1, 0, 0},        {-1, -0.0f, 0},   {0.6f, 0, -0.8f}, {1e-3f, 5, 0},
+                            {0, -0.3f, -1e-3f}, {-7, 0.01f, 2}};
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> any(-20, 20);
+  for (int i = 0; i < 5000; ++i) dirs.push_back({any(rng), any(rng) * 0.2f, any(rng)});
+  for (const Vec3& dir : dirs) {
+    const Quat q = LookRotation(dir);
+    Quat basis = LookRotation(dir, {0, 2, 0});
+    if (Dot(q, basis) < 0) basis = {-basis.x, -basis.y, -basis.z, -basis.w};
+    for (float d : {q.x - basis.x, q.y - basis.y, q.z - basis.z, q.w - basis.w}) {
+      ASSERT_LE(std::abs(d), 6e-7f) << dir.x << " " << dir.y << " " << dir.z;
+    }
+    ExpectNear(q * Vec3::Forward(), dir.Normalized());
+    EXPECT_NEAR((q * Vec3::Right()).y, 0.0f, 1e-6f);
+    EXPECT_GE((q * Vec3::Up()).y, 0.0f);
+  }
+}
+
 // Normalising is a division by the length, bit for bit, also where the length is one or one
 // unit in the last place off it (a rotation normalised once, then again), and keeps the signs
 // of zeros: random rotations and directions, each normalised twice, and a few exact ones.
