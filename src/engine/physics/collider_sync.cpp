@@ -49,6 +49,7 @@ void PhysicsWorld::Impl::SyncColliders() {
     }
     if (OnlyMoved(e, c, t)) {
       PlaceMoved(e, c, t);
+      if (e.body) AddMember(*e.body, e);
       continue;
     }
     const bool relayered = e.owner->layer() != e.layer;
@@ -75,12 +76,7 @@ void PhysicsWorld::Impl::SyncColliders() {
       reAdd = true;
     }
 
-    BodyEntry* body = nullptr;
-    if (!c.isTrigger) {
-      if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->entry_ && rb->entry_->live) {
-        body = rb->entry_;
-      }
-    }
+    BodyEntry* body = Carrier(e, c);
     if (body != e.body) {
       if (e.body) e.body->dirty = true;
       if (body) body->dirty = true;
@@ -155,12 +151,30 @@ inline bool PhysicsWorld::Impl::Unchanged(const ColliderEntry& e, const Collider
   return !wantsObject || e.inWorld;
 }
 
-// A trigger whose object only moved or turned since the last sync: its fields and its
-// object's scale and layer are as they were, so the shape built last time still holds and
-// only its pose is placed anew. A running crowd is this case in every step.
+// The body carrying a solid collider: the nearest at or above its object with a live body. One
+// on the collider's own object stays its carrier whatever the object's parents, until a body at
+// or above it joins, leaves or is switched (which clears `synced`): a knocked-down limb is not
+// looked for again in every step it moves. One further up is looked for anew, since the object
+// may have moved under another parent.
+inline PhysicsWorld::Impl::BodyEntry* PhysicsWorld::Impl::Carrier(const ColliderEntry& e,
+                                                                const Collider& c) const {
+  if (c.isTrigger) return nullptr;
+  if (e.synced && e.body != nullptr && e.body->owner == e.owner) return e.body;
+  if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->entry_ && rb->entry_->live) {
+    return rb->entry_;
+  }
+  return nullptr;
+}
+
+// A trigger, or a solid collider carried by a body on its own object, whose object only moved
+// or turned since the last sync: its fields and its object's scale and layer are as they were,
+// so the shape built last time and its pose in its body still hold and only its world pose is
+// placed anew. A running crowd's triggers and an awake ragdoll's limbs are this case in every
+// step.
 inline bool PhysicsWorld::Impl::OnlyMoved(const ColliderEntry& e, const Collider& c,
                                           const Transform& t) const {
-  return e.isTrigger && SameFields(e, c) && SameBits(t.lossyScale(), e.seenScale);
+  return SameFields(e, c) && (e.isTrigger || (e.body != nullptr && e.body->owner == e.owner)) &&
+         SameBits(t.lossyScale(), e.seenScale);
 }
 
 inline void PhysicsWorld::Impl::PlaceMoved(ColliderEntry& e, const Collider& c,

@@ -186,6 +186,7 @@ struct PhysicsWorld::Impl {
   void SyncColliders();
   inline bool SameFields(const ColliderEntry& e, const Collider& c) const;
   inline bool Unchanged(const ColliderEntry& e, const Collider& c, const Transform& t) const;
+  inline BodyEntry* Carrier(const ColliderEntry& e, const Collider& c) const;
   inline bool OnlyMoved(const ColliderEntry& e, const Collider& c, const Transform& t) const;
   inline void PlaceMoved(ColliderEntry& e, const Collider& c, const Transform& t);
   inline void KeepUnchanged(ColliderEntry& e);
