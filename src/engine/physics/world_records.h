@@ -169,7 +169,8 @@ struct alignas(64) BodyEntry {
   RigidbodyConstraints builtConstraints = RigidbodyConstraints::None;  // as last handed to Bullet
   bool builtGravity = false;
   int builtLayer = 0;
-  std::vector<ColliderEntry*> members;  // solid colliders, in creation order
+  // Its solid colliders, in creation order: those whose `body` is this one, kept between steps.
+  std::vector<ColliderEntry*> members;
   Vec3 writtenPosition;                 // the pose last written to the transform
   Quat writtenRotation;
   bool written = false;

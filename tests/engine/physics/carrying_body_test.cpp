@@ -27,7 +27,8 @@ class CarryingBodyTest : public PhysicsTest {
 };
 
 // A unit box moved from under a hovering kinematic holder to under a falling body without
-// colliders of its own: from then on the falling body carries it and lands on it, on the road.
+// colliders of its own: from then on the falling body carries it and lands on it, on the road,
+// and the holder carries nothing: a crate dropped where the box was falls past it to the road.
 TEST_F(CarryingBodyTest, BoxMovedUnderAnotherBodyIsCarriedByIt) {
   GameObject& holder = Object("holder", {10, 5, 0});
   Body(holder, true);
@@ -42,8 +43,12 @@ TEST_F(CarryingBodyTest, BoxMovedUnderAnotherBodyIsCarriedByIt) {
   box.transform().SetParent(&faller.transform(), false);
   box.transform().SetLocalPosition({});
   faller.GetComponent<Rigidbody>()->isKinematic = false;
+  GameObject& crate = Object("crate", {10, 7, 0});
+  Box(crate, false);
+  Body(crate, false);
   Frames(120);
   EXPECT_NEAR(faller.transform().position().y, 0.5f, 0.05f) << "landed on the box it carries";
+  EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f) << "fell past the empty holder";
 }
 
 // A limb fallen onto the road with a body of its own, under a kinematic holder waiting where it
