@@ -45,7 +45,7 @@ void PhysicsWorld::Impl::SyncBodies(float step) {
   // Bodies that leave the list are dropped as the loop passes them: `kept` entries stay.
   std::size_t kept = 0;
   for (std::size_t i = 0; i < stepBodies.size(); ++i) {
-    ReadAhead(stepBodies, i, 4, sizeof(Rigidbody));
+    ReadAhead(stepBodies, i, 2, sizeof(Rigidbody));
     FetchAwakeBody(stepBodies, i);
     BodyEntry& b = *stepBodies[i];
     Rigidbody& rb = *b.rigidbody;

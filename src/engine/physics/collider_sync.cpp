@@ -2,6 +2,8 @@
 // and fields; one that moved or changed is placed anew in the overlap grid (and listed for the
 // step's pair tests), a solid one is handed to Bullet as a static object or a member of its body.
 
+#include <algorithm>
+
 #include "engine/physics/world_state.h"
 
 namespace motorcade {
@@ -17,9 +19,6 @@ using physics_detail::SameBits;
 void PhysicsWorld::Impl::SyncColliders() {
   ++stamp;
   moved.clear();
-  // Bodies not listed carry no solid collider.
-  for (BodyEntry* b : stepBodies) b->members.clear();
-  for (BodyEntry* b : joiningBodies) b->members.clear();
   ListJoining(syncList, joining);
   // Colliders that left are dropped from the list as the loop passes them: `kept` entries stay.
   std::size_t kept = 0;
@@ -31,8 +30,7 @@ void PhysicsWorld::Impl::SyncColliders() {
       if (e.inWorld) RemoveObject(e);
       WakeParkedAround(e);
       LeaveGrid(e);
-      if (e.body) e.body->dirty = true;
-      e.body = nullptr;
+      Carry(e, nullptr);
       e.listed = false;  // nothing more to do until it is switched on again
       continue;
     }
@@ -75,17 +73,8 @@ void PhysicsWorld::Impl::SyncColliders() {
       reAdd = true;
     }
 
-    BodyEntry* body = nullptr;
-    if (!c.isTrigger) {
-      if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->entry_ && rb->entry_->live) {
-        body = rb->entry_;
-      }
-    }
-    if (body != e.body) {
-      if (e.body) e.body->dirty = true;
-      if (body) body->dirty = true;
-      e.body = body;
-    }
+    BodyEntry* body = Carrier(e, c);
+    Carry(e, body);
 
     const Vec3 p = t.TransformPoint(c.center);
     const Quat q = t.rotation();
@@ -104,7 +93,7 @@ void PhysicsWorld::Impl::SyncColliders() {
         e.poseInBody = inBody;
         body->dirty = true;
       }
-      AddMember(*body, e);
+      ListBody(*body);
     }
 
     e.synced = true;
@@ -155,12 +144,30 @@ inline bool PhysicsWorld::Impl::Unchanged(const ColliderEntry& e, const Collider
   return !wantsObject || e.inWorld;
 }
 
-// A trigger whose object only moved or turned since the last sync: its fields and its
-// object's scale and layer are as they were, so the shape built last time still holds and
-// only its pose is placed anew. A running crowd is this case in every step.
+// The body carrying a solid collider: the nearest at or above its object with a live body. One
+// on the collider's own object stays its carrier whatever the object's parents, until a body at
+// or above it joins, leaves or is switched (which clears `synced`): a knocked-down limb is not
+// looked for again in every step it moves. One further up is looked for anew, since the object
+// may have moved under another parent.
+inline PhysicsWorld::Impl::BodyEntry* PhysicsWorld::Impl::Carrier(const ColliderEntry& e,
+                                                                const Collider& c) const {
+  if (c.isTrigger) return nullptr;
+  if (e.synced && e.body != nullptr && e.body->owner == e.owner) return e.body;
+  if (Rigidbody* rb = c.attachedRigidbody(); rb && rb->entry_ && rb->entry_->live) {
+    return rb->entry_;
+  }
+  return nullptr;
+}
+
+// A trigger, or a solid collider carried by a body on its own object, whose object only moved
+// or turned since the last sync: its fields and its object's scale and layer are as they were,
+// so the shape built last time and its pose in its body still hold and only its world pose is
+// placed anew. A running crowd's triggers and an awake ragdoll's limbs are this case in every
+// step.
 inline bool PhysicsWorld::Impl::OnlyMoved(const ColliderEntry& e, const Collider& c,
                                           const Transform& t) const {
-  return e.isTrigger && SameFields(e, c) && SameBits(t.lossyScale(), e.seenScale);
+  return SameFields(e, c) && (e.isTrigger || (e.body != nullptr && e.body->owner == e.owner)) &&
+         SameBits(t.lossyScale(), e.seenScale);
 }
 
 inline void PhysicsWorld::Impl::PlaceMoved(ColliderEntry& e, const Collider& c,
@@ -175,18 +182,34 @@ inline void PhysicsWorld::Impl::PlaceMoved(ColliderEntry& e, const Collider& c,
   e.seenPoseVersion = t.poseVersion();
 }
 
-// The part of a sync that an unchanged collider still needs.
+// The part of a sync that an unchanged collider still needs: its body, if any, still has it
+// among its members and is listed, so the body's record is not read here.
 inline void PhysicsWorld::Impl::KeepUnchanged(ColliderEntry& e) {
-  if (e.body) AddMember(*e.body, e);
   if (e.inWorld && e.refreshSteps > 0) {
     world.updateSingleAabb(e.object.get());
     --e.refreshSteps;
   }
 }
 
-inline void PhysicsWorld::Impl::AddMember(BodyEntry& b, ColliderEntry& e) {
-  b.members.push_back(&e);
-  ListBody(b);
+// Hands a solid collider to the body that carries it now, or to none: both bodies are built
+// anew. A body's members are kept from step to step, in creation order, and change only here.
+void PhysicsWorld::Impl::Carry(ColliderEntry& e, BodyEntry* body) {
+  if (body == e.body) return;
+  if (e.body != nullptr) {
+    e.body->dirty = true;
+    std::erase(e.body->members, &e);
+  }
+  if (body != nullptr) {
+    body->dirty = true;
+    auto& members = body->members;
+    members.insert(std::upper_bound(members.begin(), members.end(), &e,
+                                    [](const ColliderEntry* a, const ColliderEntry* b) {
+                                      return a->id < b->id;
+                                    }),
+                   &e);
+    ListBody(*body);
+  }
+  e.body = body;
 }
 
 // Places a collider whose pose, shape or trigger flag changed (or that joined) in the grid and

@@ -63,7 +63,9 @@ enum class ForceMode {
 // A kinematic body follows its transform and pushes dynamic bodies without being pushed. Its
 // solid colliders are those on its object and on descendants without a body of their own.
 // The tuning fields may change at any time; the world applies them before its next step.
-class Rigidbody : public Component {
+// Cache-line aligned, with what the physics world reads of every body at every step (the fields,
+// the velocities and the force) in its first two lines and the world's own links last.
+class alignas(kCacheLine) Rigidbody : public Component {
  public:
   float mass = 1.0f;                   // kilograms
   KinematicSwitch isKinematic{*this};  // follows its transform instead of the solver
@@ -95,11 +97,11 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   friend class KinematicSwitch;
-  PhysicsWorld* world_ = nullptr;
-  physics_detail::BodyEntry* entry_ = nullptr;  // the world's record of this body
   Vec3 velocity_;
   Vec3 angularVelocity_;
   Vec3 pendingForce_;  // newtons, for the next step
+  PhysicsWorld* world_ = nullptr;
+  physics_detail::BodyEntry* entry_ = nullptr;  // the world's record of this body
 };
 
 // Scene files set the switch as a bool.

@@ -104,10 +104,10 @@ void PhysicsWorld::Impl::DropGone() {
     if (e->inWorld) RemoveObject(*e);
     WakeParkedAround(*e);
     LeaveGrid(*e);
-    if (e->body) e->body->dirty = true;
+    Carry(*e, nullptr);
     if (e->shape) retired.push_back(std::move(e->shape));
   }
-  // A body's solid colliders are exactly those the last sync listed as its members.
+  // A body's solid colliders are exactly its members.
   for (BodyEntry* b : goneBodies) {
     if (b->inWorld) RemoveBody(*b);
     Unpark(*b);

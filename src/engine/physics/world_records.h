@@ -109,26 +109,25 @@ static_assert(sizeof(Vec3) == 3 * sizeof(float) &&
 
 struct BodyEntry;
 
-// Laid out for the sync, which reads every live collider each step: what it reads of a moving
-// collider comes first, in three cache lines from the record's start; the solid collider's
-// Bullet objects last.
+// Laid out for the sync, which reads every live collider each step. What it reads of one that
+// nothing has touched (a crowd lying still, the money, the walls) is all in the record's first
+// two cache lines: the first line and `seenLocal`. A moving one's pose and shape follow, in the
+// third; the solid collider's Bullet objects last.
 struct alignas(64) ColliderEntry {
   Collider* collider = nullptr;       // null once the component is gone
   const GameObject* owner = nullptr;  // the collider's object, for reading ahead
-  uint64_t id = 0;
-  BodyEntry* body = nullptr;  // the body whose compound carries this solid collider
+  BodyEntry* body = nullptr;          // the body whose compound carries this solid collider
   // What the last sync read, so that a collider nothing has touched since is passed over: its
-  // transform's pose version and its centre and shape fields (`seenCenter`, `seenLocal` below).
+  // transform's pose version and its centre and shape fields (`seenCenter`, `seenLocal`).
   // `synced` is cleared when a body joins, leaves or is switched on or off at or above its
   // object, which may change the body carrying it.
   uint64_t seenPoseVersion = 0;
-  uint32_t slot = 0;       // in the overlap grid and the world's table of placed shapes
-  uint32_t solidSlot = 0;  // in the grid of static solids, while `inWorld`
-  int layer = 0;           // its object's layer, as of the last step
-  int refreshSteps = 0;    // steps left in which its bounds are refreshed though it stands still
-  bool live = false;       // active and enabled: wanted in the world
-  bool rejoins = false;    // left the world since the last step: test all its pairs again
-  bool listed = false;     // in the world's list of colliders the next sync visits
+  Vec3 seenCenter;
+  int layer = 0;         // its object's layer, as of the last step
+  int refreshSteps = 0;  // steps left in which its bounds are refreshed though it stands still
+  bool live = false;     // active and enabled: wanted in the world
+  bool rejoins = false;  // left the world since the last step: test all its pairs again
+  bool listed = false;   // in the world's list of colliders the next sync visits
   bool isTrigger = false;  // as of the last step
   bool synced = false;
   bool inGrid = false;   // placed in the overlap grid, for trigger contacts
@@ -136,12 +135,14 @@ struct alignas(64) ColliderEntry {
   bool shaped = false;
   bool posed = false;
   bool inCrowd = false;  // placed from its record in the world's crowd, not by the sync
-  ColliderShape builtShape;
-  Vec3 position;
-  Quat rotation;
-  Vec3 seenCenter;
   ColliderShape seenLocal;
   Vec3 seenScale;  // the object's world scale the built shape was made for
+  Quat rotation;
+  uint32_t slot = 0;       // in the overlap grid and the world's table of placed shapes
+  uint32_t solidSlot = 0;  // in the grid of static solids, while `inWorld`
+  Vec3 position;
+  ColliderShape builtShape;
+  uint64_t id = 0;
 
   // Bullet: a solid collider's shape; a solid collider without a body is also an object of its
   // own, a solid collider with a body a child of the body's compound.
@@ -153,6 +154,8 @@ struct alignas(64) ColliderEntry {
   [[nodiscard]] const Collider* component() const { return collider; }
 };
 
+// Laid out for the body sync and the write-back: what they read of a body asleep or parked (a
+// lying crowd, most steps) is in the record's first two cache lines.
 struct alignas(64) BodyEntry {
   Rigidbody* rigidbody = nullptr;     // null once the component is gone
   const GameObject* owner = nullptr;  // the body's object, for reading ahead
@@ -161,26 +164,27 @@ struct alignas(64) BodyEntry {
   // In the list of bodies each step visits. A body switched off, or kinematic without solid
   // colliders, leaves it once Bullet has let it go, and is listed again when that changes.
   bool listed = false;
-  std::unique_ptr<btRigidBody> body;
   bool inWorld = false;
   bool dirty = true;  // members or their shapes changed: rebuild before the next step
   bool builtKinematic = false;
-  float builtMass = 0;
-  RigidbodyConstraints builtConstraints = RigidbodyConstraints::None;  // as last handed to Bullet
   bool builtGravity = false;
-  int builtLayer = 0;
-  std::vector<ColliderEntry*> members;  // solid colliders, in creation order
-  Vec3 writtenPosition;                 // the pose last written to the transform
-  Quat writtenRotation;
   bool written = false;
   // Asleep in Bullet and its resting pose written to the transform: set by the write-back, which
   // reads Bullet's state after each step, and cleared when the body is built anew.
   bool sleepWritten = false;
-  int asleepSteps = 0;                // steps since that write
-  bool parked = false;                // out of Bullet until something disturbs it
-  std::vector<uint32_t> parkedSlots;  // its solid colliders' slots in the world's parked grid
-  bool wake = false;                  // a solid collider came near: rejoin before the next step
+  bool parked = false;  // out of Bullet until something disturbs it
+  bool wake = false;    // a solid collider came near: rejoin before the next step
+  float builtMass = 0;
+  RigidbodyConstraints builtConstraints = RigidbodyConstraints::None;  // as last handed to Bullet
+  int builtLayer = 0;
+  int asleepSteps = 0;  // steps since its resting pose was written
+  std::unique_ptr<btRigidBody> body;
+  // Its solid colliders, in creation order: those whose `body` is this one, kept between steps.
+  std::vector<ColliderEntry*> members;
+  Vec3 writtenPosition;  // the pose last written to the transform
+  Quat writtenRotation;
   Vec3 stepStartPosition;
+  std::vector<uint32_t> parkedSlots;  // its solid colliders' slots in the world's parked grid
   // Read only when the body is rebuilt: last, after what every step reads.
   std::unique_ptr<btCompoundShape> compound;
   btEmptyShape empty;  // the shape of a body without solid colliders

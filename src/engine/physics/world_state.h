@@ -184,12 +184,13 @@ struct PhysicsWorld::Impl {
 
   // collider_sync.cpp
   void SyncColliders();
+  void Carry(ColliderEntry& e, BodyEntry* body);
   inline bool SameFields(const ColliderEntry& e, const Collider& c) const;
   inline bool Unchanged(const ColliderEntry& e, const Collider& c, const Transform& t) const;
+  inline BodyEntry* Carrier(const ColliderEntry& e, const Collider& c) const;
   inline bool OnlyMoved(const ColliderEntry& e, const Collider& c, const Transform& t) const;
   inline void PlaceMoved(ColliderEntry& e, const Collider& c, const Transform& t);
   inline void KeepUnchanged(ColliderEntry& e);
-  inline void AddMember(BodyEntry& b, ColliderEntry& e);
   inline void Replace(ColliderEntry& e);
 
   // body_sync.cpp
