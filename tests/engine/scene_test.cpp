@@ -595,5 +595,51 @@ TEST(SceneGraph, APoseWrittenAtOnceIsATurnThenAMove) {
   }
 }
 
+// Components on an object, and what a search by class finds among them.
+class Base : public Component {};
+class Derived : public Base {};
+class Other : public Component {};
+class Other2 : public Component {};
+class Other3 : public Component {};
+class Other4 : public Component {};
+class Other5 : public Component {};
+
+// A search by class answers as dynamic_cast does, however often and in whatever order classes
+// are asked for: exact classes, base classes and misses mixed, with more classes that are not
+// the one asked for than the searches remember.
+TEST(SceneGraph, SearchesByClassAnswerAsACastDoesWhenRepeated) {
+  TestWorld world([](Scene& s) {
+    GameObject& o = s.CreateObject("o");
+    o.AddComponent<Other>();
+    o.AddComponent<Other2>();
+    o.AddComponent<Other3>();
+    o.AddComponent<Other4>();
+    o.AddComponent<Other5>();
+    o.AddComponent<Derived>();
+    o.AddComponent<Base>();
+    GameObject& small = s.CreateObject("small");
+    small.AddComponent<Other>();
+    small.AddComponent<Derived>();
+  });
+  GameObject& o = ObjectNamed(world.scene(), "o");
+  GameObject& small = ObjectNamed(world.scene(), "small");
+  const auto& all = o.components();
+  for (int round = 0; round < 3; ++round) {
+    const auto context = "round " + std::to_string(round);
+    for (int again = 0; again < 2; ++again) {
+      EXPECT_EQ(small.GetComponent<Base>(), small.components()[1].get()) << context;
+      EXPECT_EQ(small.GetComponent<Derived>(), small.components()[1].get()) << context;
+      EXPECT_EQ(small.GetComponent<Other2>(), nullptr) << context;
+    }
+    EXPECT_EQ(o.GetComponent<Base>(), dynamic_cast<Base*>(all[5].get())) << context;
+    EXPECT_EQ(o.GetComponents<Base>().size(), 2u) << context;
+    EXPECT_EQ(o.GetComponent<Derived>(), all[5].get()) << context;
+    EXPECT_EQ(o.GetComponents<Derived>().size(), 1u) << context;
+    EXPECT_EQ(o.GetComponent<Other5>(), all[4].get()) << context;
+    EXPECT_EQ(o.GetComponents<Other>().size(), 1u) << context;
+    EXPECT_EQ(o.GetComponent<StepRecorder>(), nullptr) << context;
+  }
+}
+
 }  // namespace
 }  // namespace motorcade

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 
@@ -18,6 +19,26 @@ class Random {
   int Range(int min, int max);
   // Float in [min, max], both ends included.
   float Range(float min, float max);
+  // The same mappings from another source of the generator's raw draws (`draw()` gives the next
+  // one), such as a sequence shared by many users that start from one seed.
+  template <class Draw>
+  static int RangeOf(Draw&& draw, int min, int max) {
+    if (max <= min) return min;
+    const uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
+    // Rejection sampling keeps every value equally likely.
+    const uint64_t limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % span);
+    uint64_t value;
+    do {
+      value = draw();
+    } while (value >= limit);
+    return static_cast<int>(static_cast<int64_t>(min) + static_cast<int64_t>(value % span));
+  }
+  template <class Draw>
+  static float RangeOf(Draw&& draw, float min, float max) {
+    const float v = min + (max - min) * UnitFromBits(static_cast<uint32_t>(draw()));
+    // Rounding can carry min + (max - min) past max by one ulp; keep the range closed.
+    return min <= max ? std::clamp(v, min, max) : std::clamp(v, max, min);
+  }
   // Maps the top 24 bits of a raw draw onto [0, 1], reaching both ends exactly.
   static float UnitFromBits(uint32_t bits) {
     constexpr uint32_t kSteps = (1u << 24) - 1;

@@ -4,10 +4,17 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/core/prefetch.h"
+#include "engine/core/random.h"
 #include "engine/particles/particle_simulation.h"
 #include "engine/scene/scene.h"
 
 namespace motorcade {
+namespace {
+
+constexpr std::size_t kParticleLinesAhead = 4;
+
+}  // namespace
 
 void ParticleEffect::Play(bool withChildren) {
   if (!withChildren) return PlaySelf();
@@ -71,18 +78,28 @@ void ParticleEffect::Simulate(float dt) {
   if (!looping && elapsed_ >= duration) StopSelf();
 }
 
+void ParticleEffect::FetchSelf() const {
+  FetchLines(this, sizeof(ParticleEffect));
+}
+
+void ParticleEffect::FetchParticles() const {
+  // The first lines only: from there on the memory follows the array by itself.
+  FetchLines(particles_.data(), particles_.size() * sizeof(Particle), kParticleLinesAhead);
+}
+
 void ParticleEffect::Emit() {
   // A direction in the cone about the object's up axis, spread evenly over the cone's cap.
   constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
   const float cosMax = std::cos(std::clamp(spreadAngle, 0.0f, 180.0f) * kDegToRad);
-  const float cosTheta = random_.Range(cosMax, 1.0f);
+  const float cosTheta = Random::RangeOf(draws_, cosMax, 1.0f);
   const float sinTheta = std::sqrt(std::max(0.0f, 1.0f - cosTheta * cosTheta));
-  const float phi = random_.Range(0.0f, 2.0f * std::numbers::pi_v<float>);
+  const float phi = Random::RangeOf(draws_, 0.0f, 2.0f * std::numbers::pi_v<float>);
   const Vec3 local{sinTheta * std::cos(phi), cosTheta, sinTheta * std::sin(phi)};
   const Vec3 direction = transform().rotation() * local;
   Color tint = startColor;
   if (!palette.empty()) {
-    tint = palette[static_cast<std::size_t>(random_.Range(0, static_cast<int>(palette.size())))];
+    tint = palette[static_cast<std::size_t>(
+        Random::RangeOf(draws_, 0, static_cast<int>(palette.size())))];
   }
   particles_.push_back({transform().position(), direction * startSpeed, 0.0f, tint});
 }

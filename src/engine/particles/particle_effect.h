@@ -3,9 +3,9 @@
 #include <vector>
 
 #include "engine/core/field_codec.h"
-#include "engine/core/random.h"
 #include "engine/math/color.h"
 #include "engine/math/vec.h"
+#include "engine/particles/particle_draws.h"
 #include "engine/scene/component.h"
 
 namespace motorcade {
@@ -69,6 +69,11 @@ class ParticleEffect : public Component {
 
   // End of frame: ages, moves and removes particles, emits new ones, ends a finished cycle.
   void Simulate(float dt);
+  // Ask the memory, without waiting, for what Simulate reads first: the effect itself, and
+  // (once the effect has arrived) the first of its particles. The simulation's loop calls them
+  // for the effects a few ahead, so that the waits for effects far apart in memory overlap.
+  void FetchSelf() const;
+  void FetchParticles() const;
   // Destroys the object when the stop action asks for it: stopped after playing and no
   // particle alive on it or its children. Runs after every effect has been simulated.
   void ApplyStopAction();
@@ -88,8 +93,8 @@ class ParticleEffect : public Component {
   float elapsed_ = 0;
   float emitCarry_ = 0;  // fraction of a particle owed to the next frame
   std::vector<Particle> particles_;
-  // Its own generator, so that effects do not shift the game's random draws.
-  Random random_{0x9E3779B9u};
+  // Its own draws, so that effects do not shift the game's random draws.
+  ParticleDraws draws_;
 };
 
 }  // namespace motorcade

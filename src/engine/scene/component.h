@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <typeinfo>
 
 #include "engine/core/ref.h"
 #include "engine/scene/game_object.h"
@@ -105,6 +108,24 @@ class Component {
   uint32_t latePlace_ = kNotListed;
   LifeToken life_;
 };
+
+template <class T>
+T* GameObject::As(Component* c) {
+  const std::type_info& type = typeid(*c);
+  if (&type == &typeid(T)) return static_cast<T*>(c);
+  // Per thread: searches may run in several threads' scenes at once.
+  struct NotA {
+    std::array<const std::type_info*, 4> types{};
+    std::size_t next = 0;
+  };
+  static thread_local NotA notA;
+  for (const std::type_info* known : notA.types) {
+    if (known == &type) return nullptr;
+  }
+  T* t = dynamic_cast<T*>(c);
+  if (t == nullptr) notA.types[notA.next++ % notA.types.size()] = &type;
+  return t;
+}
 
 // Lets engine subsystems (physics, animation, UI) deliver the protected steps to components.
 class EngineHooks {

@@ -80,7 +80,7 @@ class alignas(kCacheLine) GameObject {
   template <class T>
   [[nodiscard]] T* GetComponent() const {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (auto* t = As<T>(c.get())) return t;
     }
     return nullptr;
   }
@@ -88,10 +88,17 @@ class alignas(kCacheLine) GameObject {
   [[nodiscard]] std::vector<T*> GetComponents() const {
     std::vector<T*> found;
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+      if (auto* t = As<T>(c.get())) found.push_back(t);
     }
     return found;
   }
+  // `c` as a T, or nullptr: what dynamic_cast answers, which depends only on the class of `c`
+  // (every component holds one Component). The searches above ask it of every component they
+  // pass, several times a frame for a crowd's limbs: a component of exactly T is answered by its
+  // class's identity, and the last few classes seen not to be a T are answered from memory,
+  // without the walk over the class's bases.
+  template <class T>
+  [[nodiscard]] static T* As(Component* c);
   // First T on this object or, depth first in child order, on its descendants. Inactive
   // descendants are skipped unless `includeInactive`; descendants on their way out (destroyed
   // this frame, with what lies below them) always are, unless this object is on its way out
