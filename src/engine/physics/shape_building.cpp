@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 #include "engine/physics/world_state.h"
 
@@ -78,6 +79,17 @@ void PhysicsWorld::Impl::AddObject(ColliderEntry& e) {
   solidOwners[e.solidSlot] = &e;
 }
 
+btCollisionShape* PhysicsWorld::Impl::SharedShape(const ColliderShape& s) {
+  if (sharedShapes.SweepDue()) {
+    std::unordered_set<const btCollisionShape*> inUse;
+    for (const auto& b : bodies) {
+      if (b->body) inUse.insert(b->body->getCollisionShape());
+    }
+    sharedShapes.Sweep(inUse);
+  }
+  return sharedShapes.For(s);
+}
+
 void PhysicsWorld::Impl::Rebuild(BodyEntry& b, bool kinematic, float mass, int layer) {
   if (b.inWorld) RemoveBody(b);
   auto compound = std::make_unique<btCompoundShape>();
@@ -85,10 +97,11 @@ void PhysicsWorld::Impl::Rebuild(BodyEntry& b, bool kinematic, float mass, int l
   btCollisionShape* shape =
       b.members.empty() ? static_cast<btCollisionShape*>(&b.empty) : compound.get();
   // A body whose one collider sits at its origin (a ragdoll's limb) collides through that
-  // collider's shape itself, sparing Bullet the compound's per-pair dispatch. Its mass is
-  // still spread as the compound's, so that it keeps the same inertia.
+  // collider's shape, sparing Bullet the compound's per-pair dispatch: the one shared by every
+  // such body of that size. Its mass is still spread as the compound's, so that it keeps the
+  // same inertia.
   if (b.members.size() == 1 && b.members[0]->poseInBody == btTransform::getIdentity()) {
-    shape = b.members[0]->shape.get();
+    shape = SharedShape(b.members[0]->builtShape);
   }
   btVector3 inertia(0, 0, 0);
   if (!kinematic) {

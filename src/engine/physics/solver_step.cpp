@@ -12,6 +12,14 @@ using physics_detail::ToBt;
 
 namespace physics_detail {
 
+// Bodies that touch only static objects or each other make islands of their own (a knocked-down
+// protestor's limbs on the street, each apart), which the solver takes in batches of about this
+// many contact manifolds. Its passes run over a batch's rows and bodies: at Bullet's own 128
+// manifolds (up to eight 160-byte rows each) some 190 KB, read back from the second-level cache
+// on every pass; at 8 some 12 KB, which stay in the first. The islands of a batch share no
+// moving body, so each comes out the same bit for bit however they are batched.
+constexpr int kSolverBatch = 8;
+
 btDefaultCollisionConstructionInfo PoolSizes() {
   btDefaultCollisionConstructionInfo info;
   info.m_defaultMaxPersistentManifoldPoolSize = 512;
@@ -35,6 +43,7 @@ PhysicsWorld::Impl::Impl(const LayerMatrix& matrix) : layers(matrix) {
   broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
   world.setGravity(ToBt(kGravity));
   world.setForceUpdateAllAabbs(false);
+  world.getSolverInfo().m_minimumSolverBatchSize = physics_detail::kSolverBatch;
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -24,6 +24,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/posed_shape.h"
 #include "engine/physics/record_pool.h"
+#include "engine/physics/shared_shapes.h"
 #include "engine/physics/world_records.h"
 #include "engine/scene/layer_matrix.h"
 
@@ -95,6 +96,8 @@ struct PhysicsWorld::Impl {
   LayerMatrix layers;
   physics_detail::LayerFilter filter{layers};
 
+  // The limbs' shapes, one for each size; declared before the bodies, so that it goes after them.
+  physics_detail::SharedShapes sharedShapes;
   // The records, side by side in memory; declared first, so that they go after every owner.
   physics_detail::RecordPool<ColliderEntry> colliderPool;
   physics_detail::RecordPool<BodyEntry> bodyPool;
@@ -181,6 +184,7 @@ struct PhysicsWorld::Impl {
   // shape_building.cpp
   void AddObject(ColliderEntry& e);
   void Rebuild(BodyEntry& b, bool kinematic, float mass, int layer);
+  btCollisionShape* SharedShape(const ColliderShape& s);
 
   // collider_sync.cpp
   void SyncColliders();
