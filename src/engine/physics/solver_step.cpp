@@ -16,7 +16,7 @@ namespace physics_detail {
 // protestor's limbs on the street, each apart), which the solver takes in batches of about this
 // many contact manifolds. Its passes run over a batch's rows and bodies: at Bullet's own 128
 // manifolds (up to eight 160-byte rows each) some 190 KB, read back from the second-level cache
-// on every pass; at 8 some 12 KB, which stay in the first. The islands of a batch share no
+// on every pass; at 8 some 14 KB, which stay in the first. The islands of a batch share no
 // moving body, so each comes out the same bit for bit however they are batched.
 constexpr int kSolverBatch = 8;
 
