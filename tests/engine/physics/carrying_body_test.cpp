@@ -38,7 +38,7 @@ TEST_F(CarryingBodyTest, BoxMovedUnderAnotherBodyIsCarriedByIt) {
   GameObject& faller = Object("faller", {0, 3, 0});
   Body(faller, true);
   Frames(5);
-  EXPECT_EQ(box.transform().position(), Vec3(10, 5, 0));
+  EXPECT_EQ(box.transform().position(), (Vec3{10, 5, 0}));
 
   box.transform().SetParent(&faller.transform(), false);
   box.transform().SetLocalPosition({});
