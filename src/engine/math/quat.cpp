@@ -36,6 +36,26 @@ Quat FromBasis(Vec3 c0, Vec3 c1, Vec3 c2) {
   return q.Normalized();
 }
 
+// Facing `forward` with the world's up kept up: a turn about the vertical (the heading) after a
+// tilt about the object's own x (the pitch), each built from its half angle, so that only the
+// horizontal and full lengths and the product's length are square roots. Built this way rather
+// than through a basis (FromBasis, above) because every running protestor and every steering
+// car asks for it every frame; the two agree to a few units in the last place.
+Quat UprightLookRotation(Vec3 forward, float horizontal2, float length2) {
+  const float horizontal = std::sqrt(horizontal2);
+  const float length = std::sqrt(length2);
+  // The heading's half turn, (0, sin h, 0, 1 + cos h) scaled by the horizontal length: facing
+  // away from +z it is taken from its other form, (0, 1 - cos h, 0, sin h), which keeps its
+  // precision where 1 + cos h would cancel.
+  const bool ahead = forward.z >= 0.0f;
+  const float a = ahead ? forward.x : horizontal - forward.z;
+  const float b = ahead ? horizontal + forward.z : forward.x;
+  // The pitch's half turn about x, (sin p, 0, 0, 1 + cos p) scaled by the length.
+  const float c = -forward.y;
+  const float d = length + horizontal;
+  return Quat{b * c, a * d, -(a * c), b * d}.Normalized();
+}
+
 }  // namespace
 
 Quat Quat::AngleAxis(float degrees, Vec3 axis) {
@@ -114,29 +134,6 @@ Quat Lerp(Quat a, Quat b, float t) {
   return r.Normalized();
 }
 
-namespace {
-
-// Facing `forward` with the world's up kept up: a turn about the vertical (the heading) after a
-// tilt about the object's own x (the pitch), each built from its half angle, so that only the
-// horizontal and full lengths and the product's length are square roots. Built this way rather
-// than through the basis below because every running protestor and every steering car asks for
-// it every frame; the two agree to a few units in the last place.
-Quat UprightLookRotation(Vec3 forward, float horizontal2, float length2) {
-  const float horizontal = std::sqrt(horizontal2);
-  const float length = std::sqrt(length2);
-  // The heading's half turn, (0, sin h, 0, 1 + cos h) scaled by the horizontal length: facing
-  // away from +z it is taken from its other form, (0, 1 - cos h, 0, sin h), which stays exact
-  // where 1 + cos h would cancel.
-  const bool ahead = forward.z >= 0.0f;
-  const float a = ahead ? forward.x : horizontal - forward.z;
-  const float b = ahead ? horizontal + forward.z : forward.x;
-  // The pitch's half turn about x, (sin p, 0, 0, 1 + cos p) scaled by the length.
-  const float c = -forward.y;
-  const float d = length + horizontal;
-  return Quat{b * c, a * d, -(a * c), b * d}.Normalized();
-}
-
-}  // namespace
 
 Quat LookRotation(Vec3 forward, Vec3 up) {
   if (up == Vec3::Up()) {

@@ -17,7 +17,9 @@ TEST(ParticleDraws, AreAGeneratorPerEffectAcrossTheSharedEnd) {
   const std::size_t past = ParticleDraws::kShared + 700;  // beyond one twist of the generator
   for (std::size_t i = 0; i < past; ++i) {
     ASSERT_EQ(a(), expectedA()) << "draw " << i << " of the first";
-    if (i % 3 == 0) ASSERT_EQ(b(), expectedB()) << "draw " << i / 3 << " of the second";
+    if (i % 3 == 0) {
+      ASSERT_EQ(b(), expectedB()) << "draw " << i / 3 << " of the second";
+    }
   }
   ParticleDraws fresh;
   EXPECT_EQ(fresh(), std::mt19937(ParticleDraws::kSeed)()) << "a new effect starts over";
